@@ -1,0 +1,48 @@
+# Thin front to CMake: `make play` starts a local game, `make test` runs every test.
+PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
+            libvterm-dev faketime
+PRESET ?= default
+BUILD_DIR := build
+ifeq ($(PRESET),ci)
+BUILD_DIR := build-ci
+endif
+ifeq ($(PRESET),asan)
+BUILD_DIR := build-asan
+endif
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps build play test bench clean
+
+all: build
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "Missing packages. Run:"; echo "  sudo apt-get install$$missing"; exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+play: build
+	@sh tools/prepare_play.sh $(BUILD_DIR)
+	@cd $(BUILD_DIR)/play && ../noctra -N1
+
+test: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	@cmake --preset bench >/dev/null
+	@cmake --build build-bench -j $(JOBS) --target noctra_bench
+	@./build-bench/noctra_bench
+
+clean:
+	rm -rf build build-ci build-asan build-bench

@@ -1,0 +1,111 @@
+#include "door/start_up.h"
+
+#include "door/command_line.h"
+#include "door/title_menu.h"
+#include "game/game.h"
+#include "output/exit_to_bbs.h"
+#include "output/screen_helpers.h"
+#include "players/maintenance.h"
+#include "players/presence.h"
+
+namespace {
+
+void on_config_line(Game& game, const std::string& keyword, const std::string& value);
+
+// A signed decimal: leading blanks, one sign, digits up to the first non-digit.
+int16_t signed_decimal(const std::string& value) {
+  std::size_t i = 0;
+  while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
+  long n = 0;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+    n = n * 10 + (value[i] - '0');
+    if (n > 99999) n = 99999;
+  }
+  return static_cast<int16_t>(negative ? -n : n);
+}
+
+void on_config_line(Game& game, const std::string& keyword, const std::string& value) {
+  if (keyword == "MOVES") {
+    game.moves_per_day = signed_decimal(value);
+  } else if (keyword == "INACTIVEEXPIRE") {
+    game.inactive_expire_days = signed_decimal(value);
+  }
+}
+
+void before_chat(Game& game) {
+  game.chat_screen_saved = game.door.save_screen(game.chat_screen);
+  clear_screen(game);
+}
+
+void after_chat(Game& game) {
+  if (game.chat_screen_saved) game.door.restore_screen(game.chat_screen);
+}
+
+void settle_terminal(Game& game) {
+  kit::DoorSession& session = game.door.session;
+  if (session.connect_speed == 0) {
+    session.rip_on = false;
+    session.ansi_on = true;
+    game.door.printf("`bright white`Local mode detected... defaulting to ANSI\n\r");
+    wait_seconds(game, 1);
+  }
+  // Remote callers keep the terminal their drop file gives.
+}
+
+}  // namespace
+
+void install_kit_hooks(Game& game) {
+  kit::DoorKit& door = game.door;
+  door.settings.program_name = "NOCTRA";
+  door.settings.rip_clear_reset_only = true;
+  door.hooks.on_config_line = [&game](const std::string& k, const std::string& v) {
+    on_config_line(game, k, v);
+  };
+  door.hooks.before_exit = [&game] { before_exit(game); };
+  door.hooks.before_chat = [&game] { before_chat(game); };
+  door.hooks.after_chat = [&game] { after_chat(game); };
+  door.session.kit_node = 0;
+}
+
+void show_intro(Game& game) {
+  kit::DoorSession& session = game.door.session;
+  const int16_t lines = session.screen_lines;
+  session.screen_lines = 50;
+  game.door.send_file("INTRO");
+  session.screen_lines = lines;
+  pause_more(game);
+  clear_screen(game);
+  game.door.printf("`bright black`\n\r NOCTRA:`red` Sanguelle `bright white`%s\n\r", kVersion);
+  game.door.printf("`bright yellow` Running on Node %d\n\r\n\r", game.node_number);
+  game.door.set_attrib(15);
+}
+
+void start_up(Game& game, int argc, const char* const* argv) {
+  install_kit_hooks(game);
+  const CommandLine line = parse_command_line(argc, argv);
+  if (line.bad_language_switch) {
+    game.door.printf("The -L option needs to be used as follows:\n");
+    game.door.printf(" -L0 ... would be Prude\n\r");
+    game.door.printf(" -L1 ... would be Rude\n\r");
+    game.door.printf(" -L2 ... would be Lewd\n\r");
+    exit_to_bbs(game);
+  }
+  game.language_override = line.language_override;
+  game.door.session.kit_node = line.node;
+  game.door.settings.config_file = config_file_name(line.node);
+  game.door.init();
+  game.dir = game.door.dir;
+  game.door.settings.status_title = " NOCTRA: Sanguelle v1.6 ";
+  game.node_number = game.door.session.kit_node;
+  claim_node(game);
+  game.door.printf("!|*\n\r");
+  clear_screen(game);
+  settle_terminal(game);
+  show_intro(game);
+  seed_random(game);
+  run_maintenance(game);
+  title_menu(game);
+  exit_to_bbs(game);
+}

@@ -1,0 +1,55 @@
+// Game: the one object of a call. Every routine of the game takes it first; it holds
+// the kit, the generator, the settings, this node, and the two player buffers.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "combat/combat_message.h"
+#include "kit/door_kit.h"
+#include "output/random.h"
+#include "players/player_record.h"
+
+inline constexpr const char* kVersion = "1.6";
+
+struct Game {
+  explicit Game(kit::DoorKit& kit) : door(kit) {}
+
+  kit::DoorKit& door;
+  Generator random;
+
+  // Settings of the configuration file.
+  int16_t moves_per_day = 25;
+  int16_t inactive_expire_days = 30;
+
+  // This node and the command line.
+  int16_t node_number = 0;
+  int16_t language_override = -1;
+  bool node_conflict = false;
+  bool expert_mode = false;
+
+  // The game directory; every game file is found there.
+  std::filesystem::path dir = ".";
+  std::filesystem::path path(std::string_view name) const { return dir / std::string(name); }
+
+  // The caller's character and an opponent or transfer target, each with its slot.
+  PlayerRecord current;
+  int16_t current_slot = 0;
+  PlayerRecord other;
+  int16_t other_slot = 0;
+  // The current player's bank as this node last read or wrote it, so that a transfer
+  // another node made meanwhile survives this node's next save.
+  int32_t current_bank_on_disk = 0;
+
+  CombatMessage message;
+
+  // This node's presence file, held open (and flock'ed) while the door runs.
+  int presence_fd = -1;
+  bool presence_claimed = false;
+
+  // The local screen saved around a sysop chat.
+  kit::ScreenBuffer chat_screen;
+  bool chat_screen_saved = false;
+};

@@ -1,0 +1,168 @@
+#include "kit/door_kit.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "kit/markup.h"
+
+namespace kit {
+
+DoorKit::DoorKit(Clock& clock) : clock_(clock) {}
+
+DoorKit::~DoorKit() {
+  if (connection_) connection_->restore();
+}
+
+void DoorKit::use_connection(std::unique_ptr<Connection> connection) {
+  connection_ = std::move(connection);
+}
+
+void DoorKit::ensure_started() {
+  if (!started_) init();
+}
+
+Connection& DoorKit::connection() {
+  ensure_started();
+  return *connection_;
+}
+
+void DoorKit::send(std::string_view bytes) {
+  connection_->send(bytes);
+  screen_.feed(bytes);
+}
+
+void DoorKit::send_attribute(uint8_t attribute) {
+  std::string codes;
+  if (session.avatar_on) {
+    codes = avatar_attribute_codes(last_sent_attribute_, attribute);
+  } else if (session.ansi_on) {
+    codes = ansi_attribute_codes(last_sent_attribute_, attribute);
+  }
+  if (!codes.empty()) connection_->send(codes);
+  last_sent_attribute_ = attribute;
+  screen_.set_attribute(attribute);
+}
+
+void DoorKit::printf(const char* format, ...) {
+  ensure_started();
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  std::string_view text(buffer);
+  if (text.find_first_of("`@") == std::string_view::npos) {
+    send(text);
+    return;
+  }
+  for (const MarkupPiece& piece : parse_markup(text)) {
+    if (piece.is_attribute) {
+      send_attribute(piece.attribute);
+    } else {
+      send(piece.text);
+    }
+  }
+}
+
+void DoorKit::set_attrib(uint8_t attribute) {
+  ensure_started();
+  send_attribute(attribute);
+}
+
+void DoorKit::clear_screen() {
+  ensure_started();
+  if (!session.screen_clearing) return;
+  if (session.rip_on) connection_->send("!|*");
+  // The form feed clears BBS terminals; ANSI callers also get the ANSI erase, which
+  // every ANSI terminal understands (a form feed alone only moves some of them down).
+  connection_->send(session.ansi_on && !session.avatar_on ? "\x0c\x1b[2J\x1b[H" : "\x0c");
+  uint8_t attribute = screen_.attribute();
+  screen_.clear();
+  last_sent_attribute_ = -1;
+  send_attribute(attribute);
+}
+
+void DoorKit::send_raw(std::string_view sequence) {
+  ensure_started();
+  send(sequence);
+}
+
+void DoorKit::note_key() {
+  last_key_ms_ = clock_.millis();
+  inactivity_warned_ = false;
+}
+
+int DoorKit::get_key(bool wait) {
+  ensure_started();
+  while (true) {
+    kernel();
+    if (auto byte = next_byte()) {
+      note_key();
+      return *byte;
+    }
+    if (!wait) return 0;
+    clock_.wait_for_input(connection_->wait_fd(), 1000);
+  }
+}
+
+char DoorKit::get_answer(std::string_view set) {
+  while (true) {
+    int key = get_key(true);
+    for (char c : set) {
+      auto upper = [](int k) { return (k >= 'a' && k <= 'z') ? k - 32 : k; };
+      if (upper(static_cast<unsigned char>(c)) == upper(key)) return c;
+    }
+  }
+}
+
+std::string DoorKit::input_str(int length, unsigned char lowest, unsigned char highest) {
+  std::string text;
+  while (true) {
+    int key = get_key(true);
+    if (key == '\r' || key == '\n') break;
+    if (key == 8 || key == 127) {
+      if (!text.empty()) {
+        text.pop_back();
+        send("\b \b");
+      }
+      continue;
+    }
+    if (key >= lowest && key <= highest && static_cast<int>(text.size()) < length) {
+      text.push_back(static_cast<char>(key));
+      send(std::string_view(&text.back(), 1));
+    }
+  }
+  send("\r\n");
+  return text;
+}
+
+bool DoorKit::save_screen(ScreenBuffer& buffer) {
+  ensure_started();
+  screen_.save(buffer);
+  return true;
+}
+
+void DoorKit::restore_screen(const ScreenBuffer& buffer) {
+  ensure_started();
+  screen_.load(buffer);
+  connection_->send(render_ansi(buffer));
+  last_sent_attribute_ = session.ansi_on ? buffer.attr : -1;
+}
+
+void DoorKit::exit(int errorlevel, bool hang_up, ExitReason reason) {
+  if (exiting_) throw DoorExit{errorlevel};
+  exiting_ = true;
+  if (hooks.before_exit) hooks.before_exit();
+  static constexpr const char* kWhy[] = {"normal exit",       "carrier lost",
+                                         "time limit reached", "inactivity timeout",
+                                         "ended by the sysop", "no door information"};
+  log_.write(clock_.now(), std::string("exit (") + kWhy[static_cast<int>(reason)] +
+                               "), errorlevel " + std::to_string(errorlevel));
+  if (connection_) {
+    if (hang_up) connection_->hang_up();
+    connection_->restore();
+  }
+  throw DoorExit{errorlevel};
+}
+
+}  // namespace kit

@@ -1,0 +1,131 @@
+// The door kit: everything the game needs of a BBS door platform. One DoorKit per
+// call; the game reaches it as game.door. It knows nothing about the game.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "kit/clock.h"
+#include "kit/config.h"
+#include "kit/connection.h"
+#include "kit/door_session.h"
+#include "kit/log.h"
+#include "kit/screen.h"
+
+namespace kit {
+
+// Thrown by DoorKit::exit and caught only in main, which returns the errorlevel.
+struct DoorExit {
+  int errorlevel;
+};
+
+enum class ExitReason { Normal, CarrierLost, TimeUp, Inactivity, Sysop, NoDropFile };
+
+struct KitHooks {
+  std::function<void(const std::string& keyword, const std::string& value)> on_config_line;
+  std::function<void()> before_exit;
+  std::function<void()> before_chat;
+  std::function<void()> after_chat;
+};
+
+struct KitSettings {
+  std::string program_name = "DOOR";
+  std::string config_file;           // read by init(); missing means defaults
+  std::string status_title;          // shown on the sysop's status line
+  bool rip_clear_reset_only = true;  // clearing a RIP screen sends only the RIP reset
+  bool read_door_information = true; // tests that fill the session themselves turn it off
+};
+
+class DoorKit {
+ public:
+  explicit DoorKit(Clock& clock);
+  ~DoorKit();
+  DoorKit(const DoorKit&) = delete;
+  DoorKit& operator=(const DoorKit&) = delete;
+
+  DoorSession session;
+  KitHooks hooks;
+  KitSettings settings;
+  KitConfig config;
+  // Where the configuration, drop file (without BBSDir), display files and log are
+  // looked for. Becomes DoorDir when the configuration names one.
+  std::filesystem::path dir = ".";
+
+  // Uses this line instead of choosing one from the drop file (tests, and main's
+  // local console when LocalMode is known before init).
+  void use_connection(std::unique_ptr<Connection> connection);
+
+  // Reads the configuration and the drop file, fills session, opens the line.
+  // Every other operation runs it first if it has not run.
+  void init();
+  bool started() const { return started_; }
+
+  void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void set_attrib(uint8_t attribute);
+  bool send_file(std::string_view name);
+  void clear_screen();
+  // The next key; with wait false, 0 when none is waiting.
+  int get_key(bool wait);
+  // Waits for a key of set (letters in either case); returns it as written in set.
+  char get_answer(std::string_view set);
+  // Line input with echo: keys lowest..highest kept while fewer than length are
+  // held, Backspace erases, Enter ends; a new line is sent at the end.
+  std::string input_str(int length, unsigned char lowest, unsigned char highest);
+  void clear_keybuffer();
+  void send_raw(std::string_view sequence);
+  // The kit's own ANSI and RIP queries; sets ansi_on / rip_on when answered.
+  void autodetect();
+  // Periodic work: carrier, time limit, inactivity, status line. May end the door.
+  void kernel();
+  // Runs a command line through /bin/sh; the local screen is saved and restored.
+  int spawn(const std::string& command_line);
+  bool save_screen(ScreenBuffer& buffer);
+  void restore_screen(const ScreenBuffer& buffer);
+  // Runs before_exit, restores the terminal, logs, throws DoorExit{errorlevel}.
+  [[noreturn]] void exit(int errorlevel, bool hang_up, ExitReason reason = ExitReason::Normal);
+
+  Clock& clock() { return clock_; }
+  Connection& connection();
+  const ScreenModel& screen() const { return screen_; }
+  Log& log() { return log_; }
+  uint8_t current_attribute() const { return screen_.attribute(); }
+
+ private:
+  void ensure_started();
+  void send(std::string_view bytes);  // to the caller and the local screen
+  void send_attribute(uint8_t attribute);
+  std::optional<unsigned char> next_byte();
+  void note_key();
+  void collect_input();
+  void check_limits();
+  void warn(const char* text);
+  void draw_status_line();
+  // init() pieces, kept in kit_init.cpp
+  void read_configuration();
+  void read_door_information();
+  void choose_connection();
+  void apply_late_settings();
+
+  Clock& clock_;
+  std::unique_ptr<Connection> connection_;
+  ScreenModel screen_;
+  Log log_;
+  bool started_ = false;
+  bool exiting_ = false;
+  int last_sent_attribute_ = -1;  // -1: nothing sent since start or the last clear
+  int64_t start_ms_ = 0;
+  int16_t start_minutes_ = 0;
+  int64_t last_key_ms_ = 0;
+  bool inactivity_warned_ = false;
+  int time_warned_at_ = -1;
+  int64_t last_status_ms_ = -1;
+  std::deque<unsigned char> keys_;  // collected by kernel(), read by get_key()
+  bool last_was_cr_ = false;
+};
+
+}  // namespace kit

@@ -1,0 +1,98 @@
+// The kit's periodic work: collecting keys, watching carrier, the caller's time
+// and inactivity, and keeping the status line current.
+#include <cstdio>
+
+#include "kit/door_kit.h"
+
+namespace kit {
+namespace {
+
+constexpr int kInactivityWarningSeconds = 30;
+constexpr int kDefaultInactivitySeconds = 200;
+
+}  // namespace
+
+void DoorKit::collect_input() {
+  while (auto byte = connection_->receive()) {
+    // A telnet or terminal Enter may arrive as CR LF or CR NUL: one key.
+    if (last_was_cr_ && (*byte == '\n' || *byte == '\0')) {
+      last_was_cr_ = false;
+      continue;
+    }
+    last_was_cr_ = (*byte == '\r');
+    keys_.push_back(*byte);
+  }
+}
+
+std::optional<unsigned char> DoorKit::next_byte() {
+  if (keys_.empty()) return std::nullopt;
+  unsigned char c = keys_.front();
+  keys_.pop_front();
+  return c;
+}
+
+void DoorKit::clear_keybuffer() {
+  ensure_started();
+  collect_input();
+  keys_.clear();
+}
+
+void DoorKit::warn(const char* text) {
+  uint8_t attribute = screen_.attribute();
+  printf("%s", text);
+  set_attrib(attribute);
+}
+
+void DoorKit::check_limits() {
+  const int64_t now = clock_.millis();
+  const int elapsed_minutes = static_cast<int>((now - start_ms_) / 60000);
+  session.minutes_left = static_cast<int16_t>(start_minutes_ - elapsed_minutes);
+  if (session.minutes_left <= 0) {
+    warn("\a\n\r`bright red`Your time is up for this call.  Returning to the BBS...\n\r");
+    exit(3, false, ExitReason::TimeUp);
+  }
+  if (session.minutes_left <= 2 && time_warned_at_ != session.minutes_left) {
+    time_warned_at_ = session.minutes_left;
+    char line[96];
+    std::snprintf(line, sizeof line,
+                  "\a\n\r`bright yellow`Warning: only %d minute%s left in this call.\n\r",
+                  session.minutes_left, session.minutes_left == 1 ? "" : "s");
+    warn(line);
+  }
+
+  const int timeout =
+      config.inactivity_timeout > 0 ? config.inactivity_timeout : kDefaultInactivitySeconds;
+  const int64_t idle = (now - last_key_ms_) / 1000;
+  if (idle >= timeout) {
+    warn("\a\n\r`bright red`No key pressed for too long.  Returning to the BBS...\n\r");
+    exit(4, false, ExitReason::Inactivity);
+  }
+  const int warn_at = timeout > 2 * kInactivityWarningSeconds ? timeout - kInactivityWarningSeconds
+                                                              : timeout / 2;
+  if (idle >= warn_at && !inactivity_warned_) {
+    inactivity_warned_ = true;
+    warn("\a\n\r`bright yellow`Are you still there?  Press a key, or the call will end soon.\n\r");
+  }
+}
+
+void DoorKit::draw_status_line() {
+  if (!connection_->is_local()) return;
+  const int64_t now = clock_.millis();
+  if (last_status_ms_ >= 0 && now - last_status_ms_ < 1000) return;
+  last_status_ms_ = now;
+  char line[160];
+  std::snprintf(line, sizeof line, " %-35.35s  Time left: %4d min %s", session.caller_name.c_str(),
+                session.minutes_left, settings.status_title.c_str());
+  connection_->status_line(line);
+}
+
+void DoorKit::kernel() {
+  ensure_started();
+  if (exiting_) return;
+  collect_input();
+  if (!connection_->carrier() && keys_.empty()) exit(1, false, ExitReason::CarrierLost);
+  check_limits();
+  draw_status_line();
+}
+
+}  // namespace kit

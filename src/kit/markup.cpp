@@ -1,0 +1,135 @@
+#include "kit/markup.h"
+
+#include <array>
+#include <cctype>
+
+namespace kit {
+namespace {
+
+constexpr std::size_t kMaxWordLength = 39;
+
+bool word_is(std::string_view word, std::string_view name) {
+  if (word.size() > kMaxWordLength) word = word.substr(0, kMaxWordLength);
+  if (word.size() != name.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(word[i])) != name[i]) return false;
+  }
+  return true;
+}
+
+// Colour number of a colour word, or -1.
+int colour_of(std::string_view word) {
+  struct Name {
+    std::string_view name;
+    int colour;
+  };
+  static constexpr std::array<Name, 10> kNames{{{"BLACK", 0},
+                                                {"BLUE", 1},
+                                                {"GREEN", 2},
+                                                {"CYAN", 3},
+                                                {"RED", 4},
+                                                {"MAGENTA", 5},
+                                                {"YELLOW", 6},
+                                                {"WHITE", 7},
+                                                {"BROWN", 6},
+                                                {"GREY", 7}}};
+  for (const auto& n : kNames) {
+    if (word_is(word, n.name)) return n.colour;
+  }
+  return -1;
+}
+
+constexpr std::array<int, 8> kAnsiColour{30, 34, 32, 36, 31, 35, 33, 37};
+
+}  // namespace
+
+uint8_t attribute_from_words(std::string_view words) {
+  int attr = 7;
+  bool have_foreground = false;
+  std::size_t i = 0;
+  while (i < words.size()) {
+    while (i < words.size() && (words[i] == ' ' || words[i] == '\t')) ++i;
+    std::size_t start = i;
+    while (i < words.size() && words[i] != ' ' && words[i] != '\t') ++i;
+    if (start == i) break;
+    std::string_view word = words.substr(start, i - start);
+    if (word_is(word, "BRIGHT")) {
+      attr |= 0x08;
+    } else if (word_is(word, "FLASHING")) {
+      attr |= 0x80;
+    } else if (int colour = colour_of(word); colour >= 0) {
+      if (!have_foreground) {
+        attr = (attr & ~0x07) | colour;
+        have_foreground = true;
+      } else {
+        attr = (attr & ~0x70) | (colour << 4);
+      }
+    }
+  }
+  return static_cast<uint8_t>(attr);
+}
+
+std::vector<MarkupPiece> parse_markup(std::string_view text) {
+  std::vector<MarkupPiece> pieces;
+  std::string run;
+  auto flush = [&] {
+    if (!run.empty()) pieces.push_back({false, std::move(run), 7});
+    run.clear();
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '`') {
+      flush();
+      std::size_t close = text.find('`', i + 1);
+      std::string_view spec =
+          text.substr(i + 1, close == std::string_view::npos ? std::string_view::npos
+                                                             : close - i - 1);
+      pieces.push_back({true, {}, attribute_from_words(spec)});
+      if (close == std::string_view::npos) return pieces;
+      i = close;
+    } else if (c == '@') {
+      flush();
+      if (i + 1 < text.size()) {
+        pieces.push_back({true, {}, static_cast<uint8_t>(text[i + 1])});
+        ++i;
+      }
+    } else {
+      run.push_back(c);
+    }
+  }
+  flush();
+  return pieces;
+}
+
+std::string ansi_attribute_codes(int last, uint8_t next) {
+  std::string codes;
+  auto add = [&](int code) {
+    if (!codes.empty()) codes += ';';
+    codes += std::to_string(code);
+  };
+  const bool flashing = next & 0x80;
+  const bool bright = next & 0x08;
+  const int fg = next & 0x07;
+  const int bg = (next >> 4) & 0x07;
+  if (last < 0 || ((last & 0x80) && !flashing) || ((last & 0x08) && !bright)) {
+    add(0);
+    if (flashing) add(5);
+    if (bright) add(1);
+    add(kAnsiColour[fg]);
+    add(kAnsiColour[bg] + 10);
+  } else {
+    if ((last & 0x80) != (next & 0x80)) add(5);
+    if ((last & 0x08) != (next & 0x08)) add(1);
+    if ((last & 0x07) != fg) add(kAnsiColour[fg]);
+    if (((last >> 4) & 0x07) != bg) add(kAnsiColour[bg] + 10);
+  }
+  if (codes.empty()) return {};
+  return "\x1b[" + codes + "m";
+}
+
+std::string avatar_attribute_codes(int last, uint8_t next) {
+  if (last == next) return {};
+  return std::string{'\x16', '\x01', static_cast<char>(next)};
+}
+
+}  // namespace kit

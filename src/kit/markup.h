@@ -1,0 +1,31 @@
+// door_printf's colour markup: "`" colour words "`" and "@" followed by an attribute
+// byte, and the codes that send an attribute to ANSI and AVATAR callers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+// The attribute of a colour specification such as "bright white on blue".
+uint8_t attribute_from_words(std::string_view words);
+
+struct MarkupPiece {
+  bool is_attribute = false;
+  std::string text;       // when !is_attribute
+  uint8_t attribute = 7;  // when is_attribute
+};
+
+// Splits formatted text into runs of plain text and attribute changes.
+std::vector<MarkupPiece> parse_markup(std::string_view text);
+
+// SGR sequence taking a caller from attribute last (-1: nothing sent since the
+// start or the last clear) to next; empty when nothing changes.
+std::string ansi_attribute_codes(int last, uint8_t next);
+
+// AVATAR ^V^A attribute; empty when nothing changes.
+std::string avatar_attribute_codes(int last, uint8_t next);
+
+}  // namespace kit

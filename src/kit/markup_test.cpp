@@ -1,0 +1,106 @@
+#include "kit/markup.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_game.h"
+
+namespace kit {
+namespace {
+
+TEST(ColourWords, GiveThePcAttribute) {
+  struct Case {
+    const char* words;
+    int attribute;
+  } cases[] = {
+      {"bright red", 12}, {"red", 4},           {"gray", 7},           {"grey", 7},
+      {"white", 7},       {"bright white", 15}, {"bright black", 8},   {"dark green", 2},
+      {"yellow", 6},      {"bright yellow", 14}, {"flashing bright red", 140},
+      {"bright white blue", 31}, {"bright white on blue", 31}, {"blue bright", 9},
+      {"blue", 1},        {" red", 4},          {"", 7},               {"BRIGHT  Cyan", 11},
+      {"brown", 6},       {"red on blue on green", 0x24},
+  };
+  for (const auto& c : cases) EXPECT_EQ(attribute_from_words(c.words), c.attribute) << c.words;
+}
+
+TEST(ColourWords, CompareAtMostThirtyNineCharacters) {
+  EXPECT_EQ(attribute_from_words(std::string("red") + std::string(36, 'x')), 7);
+  EXPECT_EQ(attribute_from_words("BLUE"), 1);
+}
+
+TEST(AnsiCodes, SendOnlyTheDifference) {
+  struct Case {
+    int last;
+    int next;
+    const char* codes;
+  } cases[] = {
+      {-1, 7, "\x1b[0;37;40m"},      {-1, 12, "\x1b[0;1;31;40m"}, {-1, 140, "\x1b[0;5;1;31;40m"},
+      {12, 4, "\x1b[0;31;40m"},      {4, 12, "\x1b[1m"},          {7, 4, "\x1b[31m"},
+      {7, 31, "\x1b[1;44m"},         {7, 7, ""},                  {140, 12, "\x1b[0;1;31;40m"},
+      {4, 0x84, "\x1b[5m"},          {15, 14, "\x1b[33m"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ansi_attribute_codes(c.last, static_cast<uint8_t>(c.next)), c.codes)
+        << c.last << " -> " << c.next;
+  }
+}
+
+TEST(AvatarCodes, AreControlVControlAAndTheAttribute) {
+  EXPECT_EQ(avatar_attribute_codes(-1, 15), std::string("\x16\x01\x0f"));
+  EXPECT_EQ(avatar_attribute_codes(15, 15), "");
+}
+
+TEST(Printf, SendsMarkupAsCodesToAnAnsiCaller) {
+  TestGame t;
+  t.door.printf("`bright red`A`red`B``C");
+  EXPECT_EQ(t.output(), "\x1b[0;1;31;40mA\x1b[0;31;40mB\x1b[37mC");
+}
+
+TEST(Printf, SendsNothingButTextToAPlainCaller) {
+  TestGame t;
+  t.door.session.ansi_on = false;
+  t.door.printf("`bright red`Hello `blue`there@\x0f!");
+  EXPECT_EQ(t.output(), "Hello there!");
+  EXPECT_EQ(t.screen().at(0, 0).attr, 12);
+  EXPECT_EQ(t.screen().at(0, 6).attr, 1);
+  EXPECT_EQ(t.screen().at(0, 11).attr, 15);
+}
+
+TEST(Printf, AvatarCallerGetsAvatarCodes) {
+  TestGame t;
+  t.door.session.avatar_on = true;
+  t.door.printf("`bright white`X`bright white`Y");
+  EXPECT_EQ(t.output(), "\x16\x01\x0fXY");
+}
+
+TEST(Printf, UnclosedSpecificationHidesTheRest) {
+  TestGame t;
+  t.door.session.ansi_on = false;
+  t.door.printf("Hello %s!", "Vl`ad the great");
+  EXPECT_EQ(t.output(), "Hello Vl");
+}
+
+TEST(Printf, AtSignTakesTheNextCharacterAsAttribute) {
+  TestGame t;
+  t.door.session.ansi_on = false;
+  t.door.printf("Mr@Bones@");
+  EXPECT_EQ(t.output(), "Mrones");
+  EXPECT_EQ(t.screen().attribute(), 'B');
+}
+
+TEST(Printf, FormatsAtMost511Characters) {
+  TestGame t;
+  t.door.printf("%s", std::string(600, 'x').c_str());
+  EXPECT_EQ(t.output(), std::string(511, 'x'));
+}
+
+TEST(ClearScreen, ForgetsTheLastAttribute) {
+  TestGame t;
+  t.door.printf("`bright red`A");
+  t.clear_output();
+  t.door.clear_screen();
+  t.door.printf("`bright red`B");
+  EXPECT_EQ(t.output(), "\x0c\x1b[2J\x1b[H\x1b[0;1;31;40mB");
+}
+
+}  // namespace
+}  // namespace kit

@@ -1,0 +1,10 @@
+#include "output/exit_to_bbs.h"
+
+#include "game/game.h"
+
+void exit_to_bbs(Game& game) {
+  game.door.printf("`bright blue`Press Any Key to Return to `bright yellow`%s...\n\r",
+                   game.door.session.board_name.c_str());
+  game.door.get_key(true);
+  game.door.exit(0, false);
+}

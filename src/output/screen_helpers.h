@@ -1,0 +1,15 @@
+// Small routines every screen of the game uses.
+#pragma once
+
+#include <string>
+
+struct Game;
+
+// door_clear_screen, plus a line end for a RIP caller.
+void clear_screen(Game& game);
+// "[ More... ]", any key, then a new line in white.
+void pause_more(Game& game);
+// Waits n "seconds" of 18 ticks, keeping the kit's watch going meanwhile.
+void wait_seconds(Game& game, int seconds);
+// Today's local date as "%02d-%02d-%02d" with the year counted from 1900.
+std::string today_stamp(Game& game);

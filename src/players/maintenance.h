@@ -1,0 +1,11 @@
+// Start-up clean-up of NOCTRA.PLR: deleted and long-inactive players are removed.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+struct Game;
+
+void run_maintenance(Game& game);
+// Whole days from local midnight of the stamp's date to now.
+int16_t days_since_stamp(Game& game, std::string_view stamp);

@@ -1,0 +1,17 @@
+// Node presence files NODEnnnn.DAT: which slot plays on which node.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Game;
+
+std::string presence_file_name(int16_t node);
+// Start-up: create this node's file (exclusively) or show the conflict screen and end.
+void claim_node(Game& game);
+// Kit hook: remove this node's file, unless it belongs to another copy.
+void before_exit(Game& game);
+// Writes the slot playing here into this node's file.
+void write_presence(Game& game, int16_t slot);
+// The node on which slot is playing, or -1.
+int16_t node_of_slot(Game& game, int16_t slot);

@@ -1,0 +1,7 @@
+// The daily main menu: the hub of the town, with its move accounting.
+#pragma once
+
+struct Game;
+
+// Runs until the caller confirms quitting; returns 'Y'.
+char main_menu(Game& game);
