@@ -1,0 +1,25 @@
+#include "combat/street_text.h"
+
+#include "creation/words.h"
+#include "game/game.h"
+
+void tell_stalking_hunter(Game& game, const GenderWords& words, const char* weapon,
+                          int16_t weapon_bonus) {
+  game.door.printf(
+      "`grey`At first %s doesn't notice you, but then %s does, and %s quickens %s pace and "
+      "turns down a dark alley.\n\r",
+      words.subject, words.subject, words.subject, words.possessive);
+  game.door.printf("You follow %s down the alley, keeping to the shadows.\n\r", words.object);
+  game.door.printf("As you round the corner you are surprised to see that %s is pointing a\n\r",
+                   words.subject);
+  game.door.printf("%s +%d in your general direction.\n\r\n\r", weapon, weapon_bonus);
+}
+
+void tell_hunted_by_vampire(Game& game, const GenderWords& words) {
+  game.door.printf("`grey`The cold rain sends a shudder down your spine.\n\r");
+  game.door.printf("A figure stands in a doorway, and you notice that %s has seen you.\n\r",
+                   words.subject);
+  game.door.printf("You run down an alley, but %s is fast, and %s follows close behind.\n\r",
+                   words.subject, words.subject);
+  game.door.printf("Cornered at a dead end, you turn to face %s.\n\r\n\r", words.object);
+}

@@ -1,0 +1,13 @@
+// The lines that open a fight in the streets, one telling for each side of the night.
+#pragma once
+
+#include <cstdint>
+
+struct Game;
+struct GenderWords;
+
+// A vampire stalks a hunter, who turns on them with a weapon.
+void tell_stalking_hunter(Game& game, const GenderWords& words, const char* weapon,
+                          int16_t weapon_bonus);
+// A hunter is hunted by a vampire and cornered.
+void tell_hunted_by_vampire(Game& game, const GenderWords& words);
