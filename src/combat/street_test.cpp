@@ -1,0 +1,337 @@
+#include "combat/street.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "output/screen_helpers.h"
+#include "support/combat_support.h"
+#include "support/test_game.h"
+
+namespace {
+
+// The current player, also stored at slot 0 so that saves can be checked.
+void seat(TestGame& t, const PlayerRecord& me) {
+  t.write_players({me});
+  t.game.current = me;
+  t.game.current_slot = 0;
+}
+
+// Never missed, never felled: wins every street fight.
+PlayerRecord overpowering(bool vampire) {
+  PlayerRecord r = plain_fighter(vampire, 200);
+  r.ingenuity = 40;
+  r.hit_points = r.max_hit_points = 30000;
+  if (!vampire) {
+    r.weapon = 5;
+    r.ammo = 3;
+    r.ammo_count = 99;
+    r.faith = 10;
+  }
+  return r;
+}
+
+// Never hits, one hit point: loses every street fight.
+PlayerRecord doomed(bool vampire) {
+  PlayerRecord r = plain_fighter(vampire, 5);
+  r.ingenuity = -100;
+  r.hit_points = 1;
+  return r;
+}
+
+const std::string kManyAttacks(300, 'A');
+
+bool saved_as_in_memory(TestGame& t) {
+  return encode_player(t.record(0)) == encode_player(t.game.current);
+}
+
+TEST(StreetOpponent, LevelOneMeetsLevelOne) {
+  for (bool vampire : {false, true}) {
+    for (int i = 0; i < 300; ++i) {
+      SCOPED_TRACE(i);
+      TestGame t;
+      t.game.current = make_player("Me", "Me", vampire);
+      t.game.random.set_seed(static_cast<int16_t>(i * 211 - 30000));
+      make_street_opponent(t.game);
+      const PlayerRecord& npc = t.game.other;
+      EXPECT_EQ(npc.level, 1);
+      EXPECT_GE(npc.max_hit_points, 42);
+      EXPECT_LE(npc.max_hit_points, 50);
+      EXPECT_EQ(npc.hit_points, npc.max_hit_points);
+      for (int16_t a : {npc.strength, npc.intelligence, npc.wisdom, npc.dexterity,
+                        npc.constitution, npc.charisma}) {
+        EXPECT_GE(a, 5);
+        EXPECT_LE(a, 18);
+      }
+      EXPECT_GE(npc.experience, 100);
+      EXPECT_LE(npc.experience, 199);
+      EXPECT_EQ(npc.is_vampire, vampire ? 0 : 1);
+      if (vampire) {
+        EXPECT_GE(npc.weapon, 2);
+        EXPECT_LE(npc.weapon, 5);
+        EXPECT_GE(npc.weapon_bonus, 0);
+        EXPECT_LE(npc.weapon_bonus, 3);
+        EXPECT_GE(npc.ammo, 1);
+        EXPECT_LE(npc.ammo, 3);
+        EXPECT_GE(npc.ammo_count, 3);
+        EXPECT_LE(npc.ammo_count, 12);
+        EXPECT_GE(npc.ward, 0);
+        EXPECT_LE(npc.ward, 5);
+      } else {
+        EXPECT_EQ(npc.weapon, 0);
+        EXPECT_EQ(npc.thirst, 7);
+      }
+    }
+  }
+}
+
+TEST(StreetOpponent, CashFollowsTheCallersHitPoints) {
+  for (int i = 0; i < 200; ++i) {
+    SCOPED_TRACE(i);
+    TestGame t;
+    t.game.current = make_player("Me", "Me");
+    t.game.current.level = 2;
+    t.game.current.hit_points = 40;
+    int16_t seed = static_cast<int16_t>(i * 317 + 5);
+    t.game.random.set_seed(seed);
+    ExpectedRolls rolls(seed);
+    rolls.below(2);
+    rolls.below(2);
+    int32_t cash = (rolls.below(20) + 20) * 2;
+    make_street_opponent(t.game);
+    EXPECT_EQ(t.game.other.on_hand, cash);
+    EXPECT_GE(cash, 42);
+    EXPECT_LE(cash, 80);
+  }
+}
+
+// Builds the opponent the way the draws say, field by field.
+PlayerRecord expected_opponent(TestGame& t, int16_t seed, const PlayerRecord& me) {
+  ExpectedRolls r(seed);
+  PlayerRecord npc;
+  set_text(npc.bbs_name, "NPC");
+  set_text(npc.handle, "NPC");
+  set_text(npc.last_attacker, "~");
+  set_text(npc.birth_date, today_stamp(t.game));
+  set_text(npc.last_played, today_stamp(t.game));
+  npc.plays_today = 1;
+  npc.sex = r.below(2) == 1 ? 'M' : 'F';
+  npc.level = r.below(me.level);
+  npc.on_hand = (r.below(me.hit_points / 2) + me.hit_points / 2) * me.level;
+  npc.experience = r.below(100) + 99;
+  int16_t* attributes[] = {&npc.strength,  &npc.intelligence, &npc.wisdom,
+                           &npc.dexterity, &npc.constitution, &npc.charisma};
+  for (int16_t* a : attributes) *a = r.below(14) + 4;
+  npc.max_hit_points = r.below(9) + 41;
+  for (int level = 2; level <= npc.level; ++level) {
+    for (int16_t* a : attributes) *a += r.below(20);
+    npc.max_hit_points += r.below(9) + 41;
+  }
+  npc.hit_points = npc.max_hit_points;
+  npc.moves = npc.max_moves = 50;
+  npc.willpower = 10;
+  if (me.is_vampire == 1) {
+    npc.weapon = r.below(4) + 1;
+    npc.weapon_bonus = r.below(4) - 1;
+    npc.ammo = r.below(3);
+    npc.ammo_count = r.below(10) + 2;
+    npc.ammo_bonus = r.below(2) - 1;
+    npc.ward = r.below(6) - 1;
+    npc.humanity = 10;
+    npc.faith = 6;
+  } else {
+    npc.is_vampire = 1;
+    npc.humanity = 6;
+    npc.thirst = 7;
+  }
+  npc.ingenuity = (2 * npc.intelligence + npc.wisdom + npc.humanity) / 7;
+  return npc;
+}
+
+TEST(StreetOpponent, EveryFieldInDrawOrder) {
+  for (bool vampire : {true, false}) {
+    SCOPED_TRACE(vampire);
+    TestGame t;
+    t.game.current = make_player("Me", "Me", vampire);
+    t.game.current.level = 4;
+    t.game.current.hit_points = 77;
+    auto seed = seed_giving({{2, 0}, {4, 3}});  // an opponent of level 3
+    ASSERT_TRUE(seed.has_value());
+    t.game.random.set_seed(*seed);
+    make_street_opponent(t.game);
+    PlayerRecord want = expected_opponent(t, *seed, t.game.current);
+    EXPECT_EQ(t.game.other.level, 3);
+    EXPECT_EQ(encode_player(t.game.other), encode_player(want));
+  }
+}
+
+TEST(StreetFight, TellsTheEncounterWithTheOpponentsWords) {
+  struct Case {
+    bool vampire;
+    char sex;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {true, 'F', "At first she doesn't notice you, but then she does, and she quickens her pace"},
+      {true, 'M', "You follow him down the alley"},
+      {false, 'F', "you notice that she has seen you"},
+      {false, 'M', "Cornered at a dead end, you turn to face him.\n\r\n\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    TestGame t;
+    t.game.current = overpowering(c.vampire);
+    t.game.other = plain_fighter(!c.vampire);
+    t.game.other.sex = c.sex;
+    t.game.other.weapon = 4;
+    t.game.other.weapon_bonus = 2;
+    t.game.other.ammo = 1;
+    t.types(kManyAttacks);
+    EXPECT_EQ(street_fight(t.game), 0);
+    EXPECT_NE(t.text().find(c.shown), std::string::npos) << t.text();
+    EXPECT_EQ(t.text().find("Shotgun +2 in your general direction.\n\r\n\r") != std::string::npos,
+              c.vampire);
+  }
+}
+
+TEST(StreetFight, AsksEachPathItsOwnQuestion) {
+  for (bool vampire : {false, true}) {
+    TestGame t;
+    t.game.current = overpowering(vampire);
+    t.game.other = plain_fighter(!vampire);
+    t.types("\r");  // Enter is an attack
+    EXPECT_EQ(street_fight(t.game), 0);
+    EXPECT_LT(t.game.other.hit_points, 1);
+    const char* question = vampire ? " Your Hit Points: 30000 / 30000\n\rTheir Hit Points: 45 / "
+                                     "45\n\r\n\rDo you: A)ttack or F)lee? [Attack] \r\n\r"
+                                   : "Do you: A)ttack, W)ard, or F)lee? [Attack] \r\n\r";
+    EXPECT_NE(t.text().find(question), std::string::npos) << t.text();
+  }
+}
+
+TEST(StreetFight, WardWithNothingKeepsTheVampireBack) {
+  TestGame t;
+  t.game.current = doomed(false);
+  t.game.current.faith = 5;
+  t.game.other = plain_fighter(true);
+  t.game.other.ingenuity = 40;  // its bite would never miss
+  t.types("WWWWWF ");
+  t.game.random.set_seed(*seed_giving({{5, 0}, {5, 0}, {5, 0}, {5, 0}, {5, 0}, {10, 2}}));
+  EXPECT_EQ(street_fight(t.game), 1);
+  EXPECT_EQ(t.game.current.hit_points, 1);
+  EXPECT_EQ(t.text().find("They inflict"), std::string::npos);
+}
+
+TEST(WalkStreets, BothFallingInOneRoundIsAVictory) {
+  bool seen = false;
+  for (int16_t seed = 1; seed < 200 && !seen; ++seed) {
+    TestGame t;
+    PlayerRecord me = overpowering(false);
+    me.hit_points = 1;
+    me.experience = 10;
+    seat(t, me);
+    t.game.random.set_seed(seed);
+    t.types("A ");
+    EXPECT_EQ(t.run([&] { walk_streets(t.game); }), std::nullopt);
+    if (t.text().find("They inflict") == std::string::npos) continue;
+    seen = true;
+    EXPECT_LT(t.game.other.hit_points, 1);
+    EXPECT_EQ(t.game.current.hit_points, 1);
+    EXPECT_EQ(t.game.current.experience, 10 + t.game.other.experience);
+    EXPECT_NE(t.text().find("You survive the battle and gain " +
+                            std::to_string(t.game.other.experience) + " experience.\n\r"),
+              std::string::npos);
+    EXPECT_NE(t.text().find("Going through their pockets, you find $" +
+                            std::to_string(t.game.other.on_hand) + ".\n\r\n\r"),
+              std::string::npos);
+    if (!player_file_saves()) GTEST_SKIP() << "player file saves not landed";
+    EXPECT_TRUE(saved_as_in_memory(t));
+  }
+  EXPECT_TRUE(seen);
+}
+
+TEST(WalkStreets, DefeatCostsATenthAndTheCashAndEndsTheVisit) {
+  TestGame t;
+  PlayerRecord me = doomed(false);
+  me.experience = 95;
+  me.on_hand = 77;
+  me.faith = 5;
+  seat(t, me);
+  t.types(kManyAttacks);
+  EXPECT_EQ(t.run([&] { walk_streets(t.game); }), 0);
+  EXPECT_EQ(t.game.current.experience, 86);
+  EXPECT_EQ(t.game.current.on_hand, 0);
+  EXPECT_EQ(t.game.current.hit_points, 0);
+  EXPECT_EQ(t.game.current.faith, 4);
+  EXPECT_NE(t.text().find("You have been left for dead.\n\rThe victor took the money from your "
+                          "pockets,\n\rand you lost ten percent of your experience.\n\r\n\r"
+                          "Press Any Key"),
+            std::string::npos)
+      << t.text();
+  if (!player_file_saves()) GTEST_SKIP() << "player file saves not landed";
+  EXPECT_EQ(t.record(0).experience, 86);
+  EXPECT_EQ(t.record(0).hit_points, 0);
+  EXPECT_TRUE(saved_as_in_memory(t));
+}
+
+TEST(WalkStreets, FaithAndThirstStayWithinTheirBounds) {
+  struct Case {
+    bool vampire;
+    bool wins;
+    int16_t before, after;
+  };
+  const Case cases[] = {
+      {false, true, 10, 10}, {false, true, 5, 6},  {true, true, 0, 0},  {true, true, 5, 4},
+      {false, false, 0, 0},  {false, false, 5, 4}, {true, false, 10, 10}, {true, false, 5, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.vampire) + std::to_string(c.wins) + std::to_string(c.before));
+    TestGame t;
+    PlayerRecord me = c.wins ? overpowering(c.vampire) : doomed(c.vampire);
+    (c.vampire ? me.thirst : me.faith) = c.before;
+    seat(t, me);
+    t.types(kManyAttacks);
+    auto exited = t.run([&] { walk_streets(t.game); });
+    EXPECT_EQ(exited.has_value(), !c.wins);
+    EXPECT_EQ(c.vampire ? t.game.current.thirst : t.game.current.faith, c.after);
+    EXPECT_EQ(c.vampire ? t.game.current.faith : t.game.current.thirst, 0);
+  }
+}
+
+TEST(WalkStreets, GainsStopAtTheTopOfTheirFields) {
+  TestGame t;
+  PlayerRecord me = overpowering(true);
+  me.experience = 32700;
+  me.on_hand = std::numeric_limits<int32_t>::max() - 5;
+  seat(t, me);
+  t.types(kManyAttacks);
+  EXPECT_EQ(t.run([&] { walk_streets(t.game); }), std::nullopt);
+  EXPECT_EQ(t.game.current.experience, 32767);
+  EXPECT_EQ(t.game.current.on_hand, std::numeric_limits<int32_t>::max());
+  if (!player_file_saves()) GTEST_SKIP() << "player file saves not landed";
+  EXPECT_EQ(t.record(0).experience, 32767);
+}
+
+TEST(WalkStreets, EscapeSavesNothing) {
+  bool seen = false;
+  for (int16_t seed = 1; seed < 2000 && !seen; ++seed) {
+    TestGame t;
+    PlayerRecord me = plain_fighter(false);
+    me.ammo_count = 3;
+    seat(t, me);
+    t.game.random.set_seed(seed);
+    t.types("F F ");
+    EXPECT_EQ(t.run([&] { walk_streets(t.game); }), std::nullopt);
+    // Hurt while the path was blocked, then away: the loss stays in memory only.
+    if (t.game.current.hit_points == 45) continue;
+    seen = true;
+    EXPECT_NE(t.text().find("You are able to escape."), std::string::npos);
+    EXPECT_EQ(t.game.other.hit_points, t.game.other.max_hit_points);
+    EXPECT_EQ(t.text().find("You survive"), std::string::npos);
+    EXPECT_EQ(encode_player(t.record(0)), encode_player(me));
+  }
+  EXPECT_TRUE(seen);
+}
+
+}  // namespace
