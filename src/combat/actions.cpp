@@ -20,7 +20,9 @@ const std::array<std::array<int16_t, 4>, 6> weapon_damage = {{
 namespace {
 
 // The fight's arithmetic is 16-bit two's complement; C++20 conversions wrap the same way.
-int16_t wrap16(int value) { return static_cast<int16_t>(value); }
+int16_t wrap16(int value) {
+  return static_cast<int16_t>(value);
+}
 
 // Who strikes decides only the wording.
 struct StrikeTexts {
@@ -97,9 +99,13 @@ void strike(Game& game, PlayerRecord& a, PlayerRecord& d, const StrikeTexts& tex
 
 }  // namespace
 
-void player_attack(Game& game) { strike(game, game.current, game.other, kPlayerStrike); }
+void player_attack(Game& game) {
+  strike(game, game.current, game.other, kPlayerStrike);
+}
 
-void opponent_attack(Game& game) { strike(game, game.other, game.current, kOpponentStrike); }
+void opponent_attack(Game& game) {
+  strike(game, game.other, game.current, kOpponentStrike);
+}
 
 bool player_ward(Game& game) {
   PlayerRecord& a = game.current;
@@ -107,7 +113,8 @@ bool player_ward(Game& game) {
   int16_t roll = wrap16(random_below(game, a.faith) + a.ward_bonus);
   int16_t target = hit_target(a, d);
   if (a.ward == 0) {
-    game.door.printf("\n\r\a`flashing bright red`You have nothing to ward them off with!`gray`\n\r");
+    game.door.printf(
+        "\n\r\a`flashing bright red`You have nothing to ward them off with!`gray`\n\r");
     return false;
   }
   if (a.faith == 0) {

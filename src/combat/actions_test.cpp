@@ -288,10 +288,16 @@ TEST(CombatFlee, EscapeOrBlockedPath) {
   };
   const Case cases[] = {
       {"escape", {{10, 2}}, true, "\n\rYou are able to escape.\n\r", false},
-      {"blocked, unhurt", {{10, 1}, {5, 5}}, false,
-       "\n\rYour foe blocks your path of escape... But you suffer no damage.\n\r", false},
+      {"blocked, unhurt",
+       {{10, 1}, {5, 5}},
+       false,
+       "\n\rYour foe blocks your path of escape... But you suffer no damage.\n\r",
+       false},
       {"blocked and bitten", {{10, 1}, {5, 4}, {10, 9}}, false, "They inflict", true},
-      {"blocked, bite dodged", {{10, 1}, {5, 1}, {10, 2}}, false, "You dodged their attack.",
+      {"blocked, bite dodged",
+       {{10, 1}, {5, 1}, {10, 2}},
+       false,
+       "You dodged their attack.",
        false},
   };
   for (const Case& c : cases) {
@@ -321,8 +327,7 @@ TEST(CombatSay, WordsGoIntoTheMessage) {
   say_something(t.game, message);
   EXPECT_EQ(message.kind, 4);
   EXPECT_EQ(std::string(message.text), std::string(77, 'x'));
-  EXPECT_NE(t.text().find("Begin typing... you have 77 letters maximum!\n\r> "),
-            std::string::npos);
+  EXPECT_NE(t.text().find("Begin typing... you have 77 letters maximum!\n\r> "), std::string::npos);
 }
 
 }  // namespace

@@ -146,8 +146,9 @@ TEST(SettlePlayerFight, DefeatPaysTheAbsentPlayerAndRestoresThem) {
     EXPECT_EQ(text_of(them.last_attacker), "~");
     EXPECT_EQ(c.vampire ? me.thirst : me.faith, c.vampire ? 6 : 4);
     EXPECT_EQ(c.vampire ? them.faith : them.thirst, c.vampire ? 6 : 4);
-    EXPECT_TRUE(shown(t, "You have been left for dead.\n\rThe victor took the money from your "
-                         "pockets,\n\rand you lost ten percent of your experience.\n\r\n\r"));
+    EXPECT_TRUE(shown(t,
+                      "You have been left for dead.\n\rThe victor took the money from your "
+                      "pockets,\n\rand you lost ten percent of your experience.\n\r\n\r"));
     if (saves) {
       EXPECT_EQ(encode_player(t.record(0)), encode_player(me));
       EXPECT_EQ(encode_player(t.record(1)), encode_player(them));

@@ -12,7 +12,9 @@
 
 namespace {
 
-int16_t draw(Game& game, int n) { return random_below(game, static_cast<int16_t>(n)); }
+int16_t draw(Game& game, int n) {
+  return random_below(game, static_cast<int16_t>(n));
+}
 
 void draw_attributes(Game& game, PlayerRecord& npc, int n, int plus) {
   for (int16_t* attribute : {&npc.strength, &npc.intelligence, &npc.wisdom, &npc.dexterity,

@@ -59,8 +59,8 @@ TEST(StreetOpponent, LevelOneMeetsLevelOne) {
       EXPECT_GE(npc.max_hit_points, 42);
       EXPECT_LE(npc.max_hit_points, 50);
       EXPECT_EQ(npc.hit_points, npc.max_hit_points);
-      for (int16_t a : {npc.strength, npc.intelligence, npc.wisdom, npc.dexterity,
-                        npc.constitution, npc.charisma}) {
+      for (int16_t a : {npc.strength, npc.intelligence, npc.wisdom, npc.dexterity, npc.constitution,
+                        npc.charisma}) {
         EXPECT_GE(a, 5);
         EXPECT_LE(a, 18);
       }
@@ -282,7 +282,7 @@ TEST(WalkStreets, FaithAndThirstStayWithinTheirBounds) {
     int16_t before, after;
   };
   const Case cases[] = {
-      {false, true, 10, 10}, {false, true, 5, 6},  {true, true, 0, 0},  {true, true, 5, 4},
+      {false, true, 10, 10}, {false, true, 5, 6},  {true, true, 0, 0},    {true, true, 5, 4},
       {false, false, 0, 0},  {false, false, 5, 4}, {true, false, 10, 10}, {true, false, 5, 6},
   };
   for (const Case& c : cases) {
