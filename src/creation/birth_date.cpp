@@ -62,7 +62,8 @@ int birth_year_from_1900(int two_digit_year, int today_from_1900) {
 
 std::string ask_birth_date(Game& game) {
   while (true) {
-    game.door.printf("\n\r`bright white`Records update - Please enter your birthdate as follows:\n\r");
+    game.door.printf(
+        "\n\r`bright white`Records update - Please enter your birthdate as follows:\n\r");
     int16_t month = ask_month(game);
     int16_t day = ask_day(game);
     game.door.printf("`bright white`                 Enter the year (19xx): `grey`");
@@ -98,8 +99,11 @@ int16_t choose_language_level(Game& game, int16_t age) {
   game.door.printf("     R)ude  - PG-13 rating      - Minimal use of mature language\n\r");
   game.door.printf("     P)rude - G rating          - If you offend easily, choose this\n\r");
   switch (game.door.get_answer("LRP")) {
-    case 'L': return 2;
-    case 'R': return 1;
-    default: return 0;
+    case 'L':
+      return 2;
+    case 'R':
+      return 1;
+    default:
+      return 0;
   }
 }

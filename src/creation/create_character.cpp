@@ -19,7 +19,9 @@ void print_title(Game& game) {
 }
 
 // Money is drawn in 16 bits like every other value, then widened with its sign.
-int32_t money(int16_t amount) { return static_cast<int32_t>(amount); }
+int32_t money(int16_t amount) {
+  return static_cast<int32_t>(amount);
+}
 
 void enter_gender(Game& game) {
   game.door.printf("\n\r\n\r`bright white`What gender is your character? (M/F): `grey`");
@@ -38,7 +40,8 @@ void settle_language_level(Game& game) {
   }
   set_text(me.birth_date, game.door.session.caller_birth_date);
   if (text_of(me.birth_date).empty()) set_text(me.birth_date, ask_birth_date(game));
-  me.language_level = choose_language_level(game, age_from_birth_date(game, text_of(me.birth_date)));
+  me.language_level =
+      choose_language_level(game, age_from_birth_date(game, text_of(me.birth_date)));
 }
 
 void show_roll(Game& game) {

@@ -19,7 +19,9 @@ int count(const std::string& text, const std::string& what) {
   return n;
 }
 
-bool has(const std::string& text, const std::string& what) { return count(text, what) > 0; }
+bool has(const std::string& text, const std::string& what) {
+  return count(text, what) > 0;
+}
 
 // Local dates in these tests are UTC dates, whatever zone the machine is in.
 class CreationTest : public ::testing::Test {
@@ -31,8 +33,10 @@ class CreationTest : public ::testing::Test {
     ::tzset();
   }
   void TearDown() override {
-    if (saved_zone_) ::setenv("TZ", saved_zone_->c_str(), 1);
-    else ::unsetenv("TZ");
+    if (saved_zone_)
+      ::setenv("TZ", saved_zone_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
     ::tzset();
   }
 
@@ -83,12 +87,10 @@ TEST_F(BirthDate, AgeCountsTheBirthdayItselfAndReadsRecentYearsAsTwoThousands) {
     const char* born;
     int age;
   } cases[] = {
-      {2025, 5, 12, "05-12-07", 18},  {2025, 5, 11, "05-12-07", 17},
-      {2025, 4, 30, "05-12-07", 17},  {2025, 12, 22, "05-12-10", 15},
-      {2025, 12, 22, "05-12-70", 55}, {2025, 5, 12, "05-12-25", 0},
-      {2025, 12, 22, "01-01-26", 99}, {2025, 12, 22, "12-23-25", -1},
-      {2000, 1, 1, "01-01-00", 0},    {1988, 5, 12, "05-12-70", 18},
-      {1988, 5, 11, "05-12-70", 17},  {2024, 2, 29, "02-29-06", 18},
+      {2025, 5, 12, "05-12-07", 18},  {2025, 5, 11, "05-12-07", 17},  {2025, 4, 30, "05-12-07", 17},
+      {2025, 12, 22, "05-12-10", 15}, {2025, 12, 22, "05-12-70", 55}, {2025, 5, 12, "05-12-25", 0},
+      {2025, 12, 22, "01-01-26", 99}, {2025, 12, 22, "12-23-25", -1}, {2000, 1, 1, "01-01-00", 0},
+      {1988, 5, 12, "05-12-70", 18},  {1988, 5, 11, "05-12-70", 17},  {2024, 2, 29, "02-29-06", 18},
   };
   for (const auto& c : cases) {
     TestGame t;
@@ -158,7 +160,9 @@ TEST_F(ContentLevel, AdultFromTheBbsSeesTheMenuRightAfterTheGender) {
 TEST_F(ContentLevel, AskedDateDecidesTheMenu) {
   TestGame t;
   start(t);
-  t.types("2\r30\r75\rY" "R");
+  t.types(
+      "2\r30\r75\rY"
+      "R");
   finish(t, 'd');
   create_character(t.game, "Test Caller");
   EXPECT_TRUE(has(t.text(), "Records update"));
@@ -210,7 +214,7 @@ TEST_F(Rolls, FifthRollIsKeptWithTheLevelsMessage) {
     EXPECT_FALSE(has(last, "to your liking")) << level;
     const PlayerRecord& me = t.game.current;
     // The kept values are the fifth roll's, drawn in the shown order.
-    const int16_t* attributes[] = {&me.strength, &me.intelligence, &me.wisdom,
+    const int16_t* attributes[] = {&me.strength,  &me.intelligence, &me.wisdom,
                                    &me.dexterity, &me.constitution, &me.charisma};
     for (const int16_t* a : attributes) EXPECT_EQ(*a, replay.below(14) + 4) << level;
     EXPECT_EQ(me.max_hit_points, replay.below(9) + 41) << level;
@@ -297,7 +301,7 @@ TEST_F(NewCharacter, ChoiceGivesThePathsValues) {
         EXPECT_GE(me.on_hand, 10) << label;
         EXPECT_LE(me.on_hand, 42) << label;
       }
-      const int16_t* attributes[] = {&me.strength, &me.intelligence, &me.wisdom,
+      const int16_t* attributes[] = {&me.strength,  &me.intelligence, &me.wisdom,
                                      &me.dexterity, &me.constitution, &me.charisma};
       for (int i = 0; i < 6; ++i) EXPECT_EQ(*attributes[i], e.attributes[i]) << label;
       EXPECT_EQ(me.max_hit_points, e.max_hit_points) << label;

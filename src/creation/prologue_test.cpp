@@ -49,13 +49,18 @@ Story tell(char sex, int16_t level, const std::string& choice_key) {
 }
 
 // The part of the story before the choice prompt, and the part after it.
-std::string before_choice(const Story& s) { return s.text.substr(0, s.text.find(" What do you do?")); }
-std::string after_choice(const Story& s) { return s.text.substr(s.text.find(" What do you do?")); }
+std::string before_choice(const Story& s) {
+  return s.text.substr(0, s.text.find(" What do you do?"));
+}
+std::string after_choice(const Story& s) {
+  return s.text.substr(s.text.find(" What do you do?"));
+}
 
 // Lines on one cleared screen, the More prompt (or the choice prompt) included.
 int screen_lines(const std::string& screen) {
   int line_ends = count(screen, "\n\r");
-  const bool ends_after_prompt = screen.size() >= 2 && screen.compare(screen.size() - 2, 2, "\n\r") == 0;
+  const bool ends_after_prompt =
+      screen.size() >= 2 && screen.compare(screen.size() - 2, 2, "\n\r") == 0;
   return line_ends - (ends_after_prompt ? 1 : 0) + 1;
 }
 
@@ -65,16 +70,19 @@ void expect_fits_the_screen(const std::string& text, const std::string& label) {
   std::size_t start = 0;
   while (start <= plain.size()) {
     std::size_t end = plain.find("\n\r", start);
-    std::string line = plain.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string line =
+        plain.substr(start, end == std::string::npos ? std::string::npos : end - start);
     EXPECT_LE(line.size(), 78u) << label << ": " << line;
-    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << label << ": stray line end in " << line;
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos)
+        << label << ": stray line end in " << line;
     if (end == std::string::npos) break;
     start = end + 2;
   }
   std::size_t from = text.find('\x0c');
   while (from != std::string::npos) {
     std::size_t next = text.find('\x0c', from + 1);
-    std::string screen = text.substr(from + 1, next == std::string::npos ? std::string::npos : next - from - 1);
+    std::string screen =
+        text.substr(from + 1, next == std::string::npos ? std::string::npos : next - from - 1);
     EXPECT_LE(screen_lines(screen), 24) << label << ": screen too tall:\n" << screen;
     from = next;
   }
@@ -91,7 +99,8 @@ TEST(Prologue, EveryVersionFillsItsWordsAndFitsTheScreen) {
     const bool male = sex == 'M';
     for (int16_t level = 0; level < 3; ++level) {
       for (char choice : kChoices) {
-        const std::string label = std::string(1, sex) + " level " + std::to_string(level) + " " + choice;
+        const std::string label =
+            std::string(1, sex) + " level " + std::to_string(level) + " " + choice;
         Story story = tell(sex, level, std::string(1, choice));
         EXPECT_EQ(story.choice, choice) << label;
         const std::string& text = story.text;
@@ -102,16 +111,20 @@ TEST(Prologue, EveryVersionFillsItsWordsAndFitsTheScreen) {
         EXPECT_TRUE(has(text, male ? "the scent of her perfume reaches you before she does"
                                    : "the scent of his cologne reaches you before he does"))
             << label;
-        EXPECT_TRUE(has(text, std::string("   The gentleman ") +
-                                  (male ? "you are, you open the door for her and you make your\n\r"
-                                        : "he is, he opens the door for you and you make your\n\r")))
+        EXPECT_TRUE(
+            has(text, std::string("   The gentleman ") +
+                          (male ? "you are, you open the door for her and you make your\n\r"
+                                : "he is, he opens the door for you and you make your\n\r")))
             << label;
-        EXPECT_TRUE(has(text, std::string("\"Oh, ") + dismissal[level] + " the rain,\" you concede.\n\r"))
+        EXPECT_TRUE(
+            has(text, std::string("\"Oh, ") + dismissal[level] + " the rain,\" you concede.\n\r"))
             << label;
-        EXPECT_EQ(has(text, std::string("\"") + groan[level] + "\" you groan to yourself.\n\r"), !male)
+        EXPECT_EQ(has(text, std::string("\"") + groan[level] + "\" you groan to yourself.\n\r"),
+                  !male)
             << label;
         EXPECT_TRUE(has(text, male ? "the woman in black" : "the man in black")) << label;
-        EXPECT_TRUE(has(text, male ? "\"What's it going to be, boy?\"" : "\"What's it going to be, my dear?\""))
+        EXPECT_TRUE(has(
+            text, male ? "\"What's it going to be, boy?\"" : "\"What's it going to be, my dear?\""))
             << label;
         EXPECT_EQ(has(text, "\"Not now, tiger.\""), level == 2) << label;
 
@@ -126,11 +139,14 @@ TEST(Prologue, EveryVersionFillsItsWordsAndFitsTheScreen) {
         EXPECT_TRUE(has(text, " (D)rive off, vowing to save your beloved\n\r")) << label;
 
         const bool hunter = choice != 'g';
-        EXPECT_EQ(has(after, "   \"I will be back for you, my love -- I swear!\"\n\r"), hunter) << label;
+        EXPECT_EQ(has(after, "   \"I will be back for you, my love -- I swear!\"\n\r"), hunter)
+            << label;
         EXPECT_EQ(has(after, "shotgun"), choice == 's') << label;
         if (choice == 'g') {
-          EXPECT_TRUE(has(after, male ? "She takes your wife's hand and brings her to you.  Her face becomes\n\r"
-                                      : "He takes your hand and brings you to your husband.  His face becomes\n\r"))
+          EXPECT_TRUE(has(
+              after,
+              male ? "She takes your wife's hand and brings her to you.  Her face becomes\n\r"
+                   : "He takes your hand and brings you to your husband.  His face becomes\n\r"))
               << label;
           EXPECT_TRUE(has(after, male ? "\"My Childe, you may Kiss your groom.\"\n\r"
                                       : "\"My Childe, you may Kiss your bride.\"\n\r"))
@@ -158,7 +174,8 @@ TEST(Prologue, ContentLevelsReadDifferently) {
       for (const auto& word : mild) EXPECT_FALSE(has(prude, word)) << label << " prude: " << word;
       EXPECT_TRUE(has(rude, "damn")) << label;
       EXPECT_GE(count(lewd, "fuck"), 2) << label;
-      EXPECT_TRUE(has(prude, "of how\n\r" + std::string(sex == 'M' ? "beautiful she" : "handsome he") +
+      EXPECT_TRUE(has(prude, "of how\n\r" +
+                                 std::string(sex == 'M' ? "beautiful she" : "handsome he") +
                                  " was that day"))
           << label;
       EXPECT_TRUE(has(rude, "honeymoon")) << label;

@@ -15,9 +15,12 @@ void say(Game& game, std::initializer_list<const char*> lines) {
 const char* by_level(const StoryWords& words, const char* prude, const char* rude,
                      const char* lewd) {
   switch (words.language_level) {
-    case 1: return rude;
-    case 2: return lewd;
-    default: return prude;
+    case 1:
+      return rude;
+    case 2:
+      return lewd;
+    default:
+      return prude;
   }
 }
 
@@ -53,9 +56,9 @@ void wedding_memory(Game& game, const StoryWords& words) {
 }
 
 void whisper_line(Game& game, const StoryWords& words) {
-  game.door.printf("   %s\n\r", by_level(words, "\"Heaven help me,\" you whisper.",
-                                          "\"Oh, hell,\" you whisper.",
-                                          "\"Holy shit,\" you whisper."));
+  game.door.printf("   %s\n\r",
+                   by_level(words, "\"Heaven help me,\" you whisper.", "\"Oh, hell,\" you whisper.",
+                            "\"Holy shit,\" you whisper."));
 }
 
 void reveal_kiss(Game& game, const StoryWords& words) {
@@ -96,7 +99,8 @@ void embrace_rapture(Game& game, const StoryWords& words) {
 
 void opening_screen(Game& game, const StoryWords& words) {
   const GenderWords& g = words.gender;
-  game.door.printf("\n\r                         `bright black`NOCTRA: ` red`Sanguelle`grey`\n\r\n\r");
+  game.door.printf(
+      "\n\r                         `bright black`NOCTRA: ` red`Sanguelle`grey`\n\r\n\r");
   say(game, {"   The evening is unusually warm for the season, and the air hangs heavy",
              "and wet, like a towel left out in the rain.  Storm clouds roll low over the",
              "city, bruised purple by the streetlights, and somewhere far off the thunder",
@@ -120,15 +124,14 @@ void anniversary_screen(Game& game, const StoryWords& words) {
   const GenderWords& g = words.gender;
   game.door.printf("\n\r   \"Are you ready yet?\" %s asks, stepping into the doorway.\n\r",
                    g.subject);
-  game.door.printf("   You turn, and the scent of %s reaches you before %s does.  It\n\r",
-                   g.scent, g.subject);
+  game.door.printf("   You turn, and the scent of %s reaches you before %s does.  It\n\r", g.scent,
+                   g.subject);
   game.door.printf("reminds you, on this anniversary evening ");
   wedding_memory(game, words);
   game.door.printf("   The gentleman ");
   game.door.printf(words.male ? "you are, you open " : "he is, he opens ");
   game.door.printf("the door for %s and you make your\n\r", g.door_for);
-  say(game, {"way to the restaurant through the first fat drops of rain.",
-             "",
+  say(game, {"way to the restaurant through the first fat drops of rain.", "",
              "   All through dinner the storm rages outside.  Rain hammers the windows,",
              "lightning splits the sky over the rooftops, and each crack of thunder",
              "rattles the silverware and makes you jump in your seat.  The candle on",
@@ -136,26 +139,27 @@ void anniversary_screen(Game& game, const StoryWords& words) {
 }
 
 void his_stranger_screen(Game& game, const StoryWords& words) {
-  game.door.printf("\n\r   The wind and rain came down harder than expected when you exited the\n\r");
+  game.door.printf(
+      "\n\r   The wind and rain came down harder than expected when you exited the\n\r");
   game.door.printf("restaurant.  ");
-  say(game, {"You ask your wife to wait under the overhang while you fetch",
-             "the car, and you sprint across the flooded lot with your jacket over your",
-             "head.",
-             "   When you pull up to the door, she is gone.",
-             "   In her place stands a woman dressed all in black, rain streaming from",
-             "her long dark hair, though she does not seem to notice it at all.  You",
-             "roll down the window.",
-             "   \"Excuse me, did you see where the woman standing here went?\"",
-             "   The woman in black smiles slowly.  \"Was that your wife?\" she asks.",
-             "\"She was delicious.  She's mine now.\"",
-             "   A flash of lightning shows you her face, and your blood runs cold.  Her",
-             "eyes glow a dull, hungry red.  Her canine teeth are long and sharp, and",
-             "her lips are red with blood."});
+  say(game,
+      {"You ask your wife to wait under the overhang while you fetch",
+       "the car, and you sprint across the flooded lot with your jacket over your", "head.",
+       "   When you pull up to the door, she is gone.",
+       "   In her place stands a woman dressed all in black, rain streaming from",
+       "her long dark hair, though she does not seem to notice it at all.  You",
+       "roll down the window.", "   \"Excuse me, did you see where the woman standing here went?\"",
+       "   The woman in black smiles slowly.  \"Was that your wife?\" she asks.",
+       "\"She was delicious.  She's mine now.\"",
+       "   A flash of lightning shows you her face, and your blood runs cold.  Her",
+       "eyes glow a dull, hungry red.  Her canine teeth are long and sharp, and",
+       "her lips are red with blood."});
   whisper_line(game, words);
 }
 
 void her_car_screen(Game& game, const StoryWords& words) {
-  game.door.printf("\n\r   The wind and rain came down harder than expected when you exited the\n\r");
+  game.door.printf(
+      "\n\r   The wind and rain came down harder than expected when you exited the\n\r");
   game.door.printf("restaurant.  ");
   say(game, {"Your husband asks you to wait under the overhang while he",
              "brings the car around, and he dashes off into the downpour.",
@@ -173,8 +177,7 @@ void her_car_screen(Game& game, const StoryWords& words) {
 }
 
 void her_stranger_screen(Game& game, const StoryWords& words) {
-  say(game, {"",
-             "   Up close, the man is not your husband.  He is dressed in black from",
+  say(game, {"", "   Up close, the man is not your husband.  He is dressed in black from",
              "head to toe: black coat, black gloves, a black hat streaming with rain.",
              "He stands perfectly still, and the rain seems to slide around him.",
              "   You roll down the window.  \"Excuse me.  Did you see a man out here?",
@@ -192,8 +195,8 @@ void reveal_screen(Game& game, const StoryWords& words) {
                    words.in_black);
   game.door.printf("   Your %s steps out of the rain and into the light of the doorway.\n\r",
                    g.partner);
-  game.door.printf("%s is more %s than ever, %s skin pale as moonlight, %s eyes\n\r",
-                   g.subject_cap, g.looks, g.possessive, g.possessive);
+  game.door.printf("%s is more %s than ever, %s skin pale as moonlight, %s eyes\n\r", g.subject_cap,
+                   g.looks, g.possessive, g.possessive);
   game.door.printf("dark and shining.  %s walks straight past the car to the %s in black.\n\r",
                    g.subject_cap, words.in_black);
   reveal_kiss(game, words);
@@ -222,16 +225,14 @@ void choice_menu(Game& game) {
 }
 
 void drive_off_screen(Game& game) {
-  say(game, {"",
-             "   Fear wins.  You stamp on the gas and the car leaps away from the curb,",
+  say(game, {"", "   Fear wins.  You stamp on the gas and the car leaps away from the curb,",
              "tires hissing on the wet street, the restaurant shrinking to a smear of",
              "light in your mirror.  The vampire's laughter follows you into the storm."});
 }
 
 void slam_door_screen(Game& game, const StoryWords& words) {
   const GenderWords& g = words.gender;
-  say(game, {"",
-             "   You throw your shoulder into the car door and slam it into the vampire",
+  say(game, {"", "   You throw your shoulder into the car door and slam it into the vampire",
              "as hard as you can."});
   game.door.printf("   %s recoils, more from surprise than from the blow, and before\n\r",
                    g.subject_cap);

@@ -11,9 +11,9 @@ struct Game;
 struct StoryWords {
   const GenderWords& gender;  // the partner and the vampire
   const LevelWords& level;
-  int16_t language_level;     // 0 Prude, 1 Rude, 2 Lewd
-  bool male;                  // the player
-  const char* in_black;       // "woman" or "man": the vampire
+  int16_t language_level;  // 0 Prude, 1 Rude, 2 Lewd
+  bool male;               // the player
+  const char* in_black;    // "woman" or "man": the vampire
 };
 
 void opening_screen(Game& game, const StoryWords& words);
