@@ -158,6 +158,9 @@ LETTERS = {  # five rows each, strokes two columns wide
 
 
 def draw_title(c, word, x0, y0, colours, gap=3):
+    for y in range(y0, y0 + 5):  # keep the rain out of the letters' hollows
+        for x in range(x0, x0 + len(word) * (8 + gap) - gap):
+            c.put(x, y, " ", attr(GREY))
     for n, letter in enumerate(word):
         for ty, line in enumerate(LETTERS[letter]):
             for dx, ch in enumerate(line):
