@@ -371,7 +371,7 @@ def menus():
           ("O", "Other places")],
          [("W", "Walk the streets"), ("F", "Follow another player"),
           ("E", "Seek the Deuteronomy Ririzi"), ("Y", "Your character"),
-          ("P", "Player list"), ("K", "Kill yourself ... end it all"),
+          ("P", "Player list"), ("K", "Know despair ... end it all"),
           ("X", "eXpert mode, on or off"), ("?", "This menu again"), ("Q", "Quit for tonight")],
          frame=attr(BLUE | BRIGHT), key=attr(CYAN | BRIGHT), name=attr(CYAN), paren=attr(BLUE))
     menu("MENU2", "NOCTRA: Sanguelle", "The Vampire's Night  ·  the thirst never sleeps",
@@ -379,7 +379,7 @@ def menus():
           ("E", "Your master's training"), ("W", "Walk the streets"),
           ("F", "Follow another player"), ("O", "Other places")],
          [("Y", "Your character"), ("P", "Player list"),
-          ("K", "Kill yourself: wait for sunrise"), ("X", "eXpert mode, on or off"),
+          ("K", "Know despair: wait for sunrise"), ("X", "eXpert mode, on or off"),
           ("?", "This menu again"), ("Q", "Quit before dawn")],
          frame=attr(RED), key=attr(RED | BRIGHT), name=attr(GREY), paren=attr(BLACK | BRIGHT))
 

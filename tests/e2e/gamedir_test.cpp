@@ -194,7 +194,7 @@ TEST(MenuScreens, HunterMenuNamesItsPlaces) {
   for (const auto& line : render(read_shipped("MENU1.ANS")).lines) all += line.text + "\n";
   for (const char* place : {"ATM", "Hospital", "Church", "Bookstore", "Walk the streets", "Follow",
                             "Grocery", "Lumberyard", "Sporting goods", "Toy store", "Deuteronomy Ririzi",
-                            "Your character", "Player list", "Quit", "eXpert", "Other places", "Kill yourself"}) {
+                            "Your character", "Player list", "Quit", "eXpert", "Other places", "Know despair"}) {
     EXPECT_NE(all.find(place), std::string::npos) << place;
   }
 }
