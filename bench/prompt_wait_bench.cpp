@@ -69,6 +69,10 @@ void BM_PromptWait(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
-BENCHMARK(BM_PromptWait)->Name("PromptWait10s")->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PromptWait)
+    ->Name("PromptWait10s")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(Autodetect, ReadsTheTerminalsReplies) {
       {"\x1b[24;80R", "RIPSCRIP015400", true, true},
       {"\x1b[24;80R", "", true, false},
       {"", "", false, false},
-      {"[\x1b", "RI", false, false},     // wrong order, short reply
+      {"[\x1b", "RI", false, false},  // wrong order, short reply
       {"junk\x1b[1;1R", "xxRIP", true, true},
   };
   for (const Case& c : cases) {

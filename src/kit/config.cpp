@@ -15,8 +15,12 @@ constexpr std::size_t kMaxLineLength = 256;
 constexpr std::size_t kKeywordLength = 32;
 constexpr long kNumberLimit = INT_MAX;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::string upper(std::string_view text) {
   std::string out(text);
@@ -24,7 +28,9 @@ std::string upper(std::string_view text) {
   return out;
 }
 
-int clamp_int(long n) { return static_cast<int>(n > kNumberLimit ? kNumberLimit : n); }
+int clamp_int(long n) {
+  return static_cast<int>(n > kNumberLimit ? kNumberLimit : n);
+}
 
 std::string limited(const std::string& value, std::size_t length) {
   return value.substr(0, length);
@@ -36,7 +42,8 @@ int config_time(std::string_view text) {
   int hours = 0;
   int minutes = 0;
   if (text.empty() || !is_digit(text[0])) return -1;
-  for (; i < text.size() && is_digit(text[i]); ++i) hours = std::min(hours * 10 + (text[i] - '0'), 99);
+  for (; i < text.size() && is_digit(text[i]); ++i)
+    hours = std::min(hours * 10 + (text[i] - '0'), 99);
   if (i < text.size()) {
     if (text[i] != ':' && text[i] != '.' && text[i] != ',') return -1;
     ++i;
@@ -72,7 +79,9 @@ void apply_colour(KitConfig& c, const std::string& keyword, const std::string& v
   c.colours[keyword] = attribute_from_words(value);
 }
 
-int number(const std::string& value) { return clamp_int(config_number(value)); }
+int number(const std::string& value) {
+  return clamp_int(config_number(value));
+}
 
 const Keyword kKeywords[] = {
     {"NODE", [](KitConfig& c, const std::string&, const std::string& v) { c.node = number(v); }},
@@ -89,32 +98,28 @@ const Keyword kKeywords[] = {
     {"THURSDAYPAGINGHOURS", apply_paging},
     {"FRIDAYPAGINGHOURS", apply_paging},
     {"SATURDAYPAGINGHOURS", apply_paging},
-    {"MAXIMUMDOORTIME",
-     [](KitConfig& c, const std::string&, const std::string& v) { c.maximum_door_time = number(v); }},
+    {"MAXIMUMDOORTIME", [](KitConfig& c, const std::string&,
+                           const std::string& v) { c.maximum_door_time = number(v); }},
     {"SYSOPNAME",
      [](KitConfig& c, const std::string&, const std::string& v) { c.sysop_name = limited(v, 39); }},
-    {"SYSTEMNAME",
-     [](KitConfig& c, const std::string&, const std::string& v) { c.system_name = limited(v, 39); }},
+    {"SYSTEMNAME", [](KitConfig& c, const std::string&,
+                      const std::string& v) { c.system_name = limited(v, 39); }},
     {"SWAPPINGDISABLE",
      [](KitConfig& c, const std::string&, const std::string&) { c.swapping_disable = true; }},
-    {"SWAPPINGDIR",
-     [](KitConfig& c, const std::string&, const std::string& v) { c.swapping_dir = limited(v, 79); }},
+    {"SWAPPINGDIR", [](KitConfig& c, const std::string&,
+                       const std::string& v) { c.swapping_dir = limited(v, 79); }},
     {"SWAPPINGNOEMS",
      [](KitConfig& c, const std::string&, const std::string&) { c.swapping_no_ems = true; }},
-    {"LOCKEDBPS",
-     [](KitConfig& c, const std::string&, const std::string& v) { c.locked_bps = config_number(v); }},
+    {"LOCKEDBPS", [](KitConfig& c, const std::string&,
+                     const std::string& v) { c.locked_bps = config_number(v); }},
     {"SERIALPORT",
      [](KitConfig& c, const std::string&, const std::string& v) { c.serial_port = number(v); }},
     {"CUSTOMFILENAME",
      [](KitConfig& c, const std::string&, const std::string& v) { c.custom_file_name = v; }},
-    {"CUSTOMFILELINE",
-     [](KitConfig& c, const std::string&, const std::string& v) {
-       c.custom_file_lines.push_back(v);
-     }},
-    {"INACTIVITYTIMEOUT",
-     [](KitConfig& c, const std::string&, const std::string& v) {
-       c.inactivity_timeout = number(v);
-     }},
+    {"CUSTOMFILELINE", [](KitConfig& c, const std::string&,
+                          const std::string& v) { c.custom_file_lines.push_back(v); }},
+    {"INACTIVITYTIMEOUT", [](KitConfig& c, const std::string&,
+                             const std::string& v) { c.inactivity_timeout = number(v); }},
     {"PAGEDURATION",
      [](KitConfig& c, const std::string&, const std::string& v) { c.page_duration = number(v); }},
     {"CHATUSERCOLOUR", apply_colour},
@@ -131,22 +136,22 @@ const Keyword kKeywords[] = {
     {"POPUPMENUKEYCOLOUR", apply_colour},
     {"POPUPMENUHIGHLIGHTCOLOUR", apply_colour},
     {"POPUPMENUHIGHKEYCOLOUR", apply_colour},
-    {"PERSONALITY",
-     [](KitConfig& c, const std::string&, const std::string& v) { c.personality = limited(v, 32); }},
+    {"PERSONALITY", [](KitConfig& c, const std::string&,
+                       const std::string& v) { c.personality = limited(v, 32); }},
     {"NOFOSSIL", [](KitConfig& c, const std::string&, const std::string&) { c.no_fossil = true; }},
-    {"PORTADDRESS",
-     [](KitConfig& c, const std::string&, const std::string& v) {
-       c.port_address = config_hexadecimal(v);
-     }},
-    {"PORTIRQ", [](KitConfig& c, const std::string&, const std::string& v) { c.port_irq = number(v); }},
+    {"PORTADDRESS", [](KitConfig& c, const std::string&,
+                       const std::string& v) { c.port_address = config_hexadecimal(v); }},
+    {"PORTIRQ",
+     [](KitConfig& c, const std::string&, const std::string& v) { c.port_irq = number(v); }},
     {"RECEIVEBUFFER",
      [](KitConfig& c, const std::string&, const std::string& v) { c.receive_buffer = number(v); }},
     {"TRANSMITBUFFER",
      [](KitConfig& c, const std::string&, const std::string& v) { c.transmit_buffer = number(v); }},
-    {"LOCALMODE", [](KitConfig& c, const std::string&, const std::string&) { c.local_mode = true; }},
+    {"LOCALMODE",
+     [](KitConfig& c, const std::string&, const std::string&) { c.local_mode = true; }},
     {"NOFIFO", [](KitConfig& c, const std::string&, const std::string&) { c.no_fifo = true; }},
-    {"FIFOTRIGGERSIZE",
-     [](KitConfig& c, const std::string&, const std::string& v) { c.fifo_trigger_size = number(v); }},
+    {"FIFOTRIGGERSIZE", [](KitConfig& c, const std::string&,
+                           const std::string& v) { c.fifo_trigger_size = number(v); }},
 };
 
 void apply_keyword(KitConfig& config, const std::string& keyword, const std::string& value) {
@@ -211,8 +216,8 @@ unsigned long config_hexadecimal(std::string_view value) {
   unsigned long n = 0;
   for (; i < value.size() && std::isxdigit(static_cast<unsigned char>(value[i])); ++i) {
     const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(value[i])));
-    n = std::min<unsigned long>(n * 16 + static_cast<unsigned long>(is_digit(c) ? c - '0' : c - 'A' + 10),
-                                UINT_MAX);
+    n = std::min<unsigned long>(
+        n * 16 + static_cast<unsigned long>(is_digit(c) ? c - '0' : c - 'A' + 10), UINT_MAX);
   }
   return n;
 }

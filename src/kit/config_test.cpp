@@ -29,9 +29,8 @@ class ConfigFile : public ::testing::Test {
   // Reads text as a configuration file; returns what the handler saw.
   Lines read(const std::string& text) {
     Lines seen;
-    read_config_file(write("NOCTRA01.CFG", text), config, [&](const auto& k, const auto& v) {
-      seen.emplace_back(k, v);
-    });
+    read_config_file(write("NOCTRA01.CFG", text), config,
+                     [&](const auto& k, const auto& v) { seen.emplace_back(k, v); });
     return seen;
   }
 
@@ -70,7 +69,12 @@ TEST(ConfigLine, SplitsKeywordAndValue) {
 
 TEST(ConfigValue, NumbersSkipToTheFirstDigit) {
   const std::pair<std::string, long> cases[] = {
-      {"40", 40}, {"-5", 5}, {"abc12x3", 12}, {"", 0}, {"none", 0}, {"  300 s", 300},
+      {"40", 40},
+      {"-5", 5},
+      {"abc12x3", 12},
+      {"", 0},
+      {"none", 0},
+      {"  300 s", 300},
       {"99999999999999999999", 2147483647},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(config_number(text), expected) << text;
@@ -109,31 +113,32 @@ TEST_F(ConfigFile, HandlerSeesEveryNonEmptyLineInUpperCase) {
       "\n"
       "MOVES;99\n"
       "SomethingUnknown  to both \n");
-  const Lines expected = {{"MOVES", "40"},
-                          {"INACTIVEEXPIRE", "14"},
-                          {"MOVES", ""},
-                          {"SOMETHINGUNKNOWN", "to both"}};
+  const Lines expected = {
+      {"MOVES", "40"}, {"INACTIVEEXPIRE", "14"}, {"MOVES", ""}, {"SOMETHINGUNKNOWN", "to both"}};
   EXPECT_EQ(seen, expected);
 }
 
 TEST_F(ConfigFile, KitKeywordsAreAppliedByKind) {
-  read("Node 7\n"
-       "BBSDir /bbs/node7\n"
-       "DoorDir /doors/noctra/\n"
-       "LogFileName NOCTRA.LOG\n"
-       "DisableLogging yes please\n"
-       "WednesdayPagingHours 9:00 22:30\n"
-       "MaximumDoorTime 45\n"
-       "SysopName " + std::string(50, 's') + "\n"
-       "SystemName The Rainy City\n"
-       "SwappingDisable\nSwappingDir /tmp\nSwappingNoEMS\n"
-       "LockedBPS 115200\nSerialPort 1\n"
-       "CustomFileName MYDOOR.TXT\nCustomFileLine UserName\nCustomFileLine MinutesLeft\n"
-       "InactivityTimeout -5\n"
-       "PageDuration 20\n"
-       "ChatUserColour bright yellow on blue\n"
-       "Personality Standard\nNoFossil\nPortAddress 3F8\nPortIRQ 4\n"
-       "ReceiveBuffer 2048\nTransmitBuffer 1024\nLocalMode\nNoFIFO\nFIFOTriggerSize 14\n");
+  read(
+      "Node 7\n"
+      "BBSDir /bbs/node7\n"
+      "DoorDir /doors/noctra/\n"
+      "LogFileName NOCTRA.LOG\n"
+      "DisableLogging yes please\n"
+      "WednesdayPagingHours 9:00 22:30\n"
+      "MaximumDoorTime 45\n"
+      "SysopName " +
+      std::string(50, 's') +
+      "\n"
+      "SystemName The Rainy City\n"
+      "SwappingDisable\nSwappingDir /tmp\nSwappingNoEMS\n"
+      "LockedBPS 115200\nSerialPort 1\n"
+      "CustomFileName MYDOOR.TXT\nCustomFileLine UserName\nCustomFileLine MinutesLeft\n"
+      "InactivityTimeout -5\n"
+      "PageDuration 20\n"
+      "ChatUserColour bright yellow on blue\n"
+      "Personality Standard\nNoFossil\nPortAddress 3F8\nPortIRQ 4\n"
+      "ReceiveBuffer 2048\nTransmitBuffer 1024\nLocalMode\nNoFIFO\nFIFOTriggerSize 14\n");
   EXPECT_EQ(config.node, 7);
   EXPECT_EQ(config.bbs_dir, "/bbs/node7");
   EXPECT_EQ(config.door_dir, "/doors/noctra/");

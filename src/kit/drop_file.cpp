@@ -56,7 +56,9 @@ long leading_number(const std::string& text, long fallback) {
   return negative ? -n : n;
 }
 
-int16_t to_int16(long n) { return static_cast<int16_t>(std::clamp(n, -32768L, 32767L)); }
+int16_t to_int16(long n) {
+  return static_cast<int16_t>(std::clamp(n, -32768L, 32767L));
+}
 
 std::string upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -147,7 +149,8 @@ DropFileResult parse_door_sys(std::string_view text, DoorSession& session) {
   s.caller_location = f.line(11);
   s.security_level = static_cast<int32_t>(leading_number(f.line(15), 0));
   const long seconds = leading_number(f.line(18), -1);
-  s.minutes_left = to_int16(seconds > 0 ? seconds / 60 : leading_number(f.line(19), s.minutes_left));
+  s.minutes_left =
+      to_int16(seconds > 0 ? seconds / 60 : leading_number(f.line(19), s.minutes_left));
   if (f.has(20)) {
     const std::string graphics = upper(f.line(20));
     s.rip_on = graphics == "RIP";

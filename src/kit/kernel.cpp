@@ -83,8 +83,8 @@ void DoorKit::check_inactivity(int64_t now) {
     warn("\a\n\r`bright red`No key pressed for too long.  Returning to the BBS...\n\r");
     leave(kErrorlevelInactivity, ExitReason::Inactivity);
   }
-  const int warn_at = timeout > 2 * kInactivityWarningSeconds ? timeout - kInactivityWarningSeconds
-                                                              : timeout / 2;
+  const int warn_at =
+      timeout > 2 * kInactivityWarningSeconds ? timeout - kInactivityWarningSeconds : timeout / 2;
   if (idle >= warn_at && !inactivity_warned_) {
     inactivity_warned_ = true;
     warn("\a\n\r`bright yellow`Are you still there?  Press a key, or the call will end soon.\n\r");

@@ -62,7 +62,7 @@ TEST(Kernel, HangUpSignalIsCarrierLoss) {
 }
 
 TEST(Kernel, TimeLimitWarnsAtTwoAndOneMinuteThenEnds) {
-  KernelGame t;  // 60 minutes left
+  KernelGame t;                                 // 60 minutes left
   t.door.times.inactivity_seconds = 24 * 3600;  // this test is about the time limit
   t.clock.advance_seconds(57 * 60 + 30);
   t.door.kernel();

@@ -43,12 +43,12 @@ void DoorKit::init() {
   if (session.caller_name.empty() && config.local_mode && settings.read_door_information) {
     ask_local_caller_name();
   }
-  log_.write(clock_.now(), "caller " + session.caller_name + ", " +
-                               (session.connect_speed == 0
-                                    ? std::string("local")
-                                    : std::to_string(session.connect_speed) + " bps") +
-                               (drop_file_.empty() ? std::string() : ", from " + drop_file_) +
-                               ", " + std::to_string(session.minutes_left) + " minutes");
+  log_.write(clock_.now(),
+             "caller " + session.caller_name + ", " +
+                 (session.connect_speed == 0 ? std::string("local")
+                                             : std::to_string(session.connect_speed) + " bps") +
+                 (drop_file_.empty() ? std::string() : ", from " + drop_file_) + ", " +
+                 std::to_string(session.minutes_left) + " minutes");
 }
 
 void DoorKit::read_configuration() {
@@ -75,19 +75,22 @@ void DoorKit::read_door_information() {
     return;
   }
   const std::filesystem::path where = config.bbs_dir.empty() ? dir : dir / config.bbs_dir;
-  DropFileResult found = read_drop_file(where, session.kit_node, session);
+  std::error_code ignored;
+  const std::filesystem::path shown = std::filesystem::absolute(where, ignored).lexically_normal();
+  DropFileResult found = read_drop_file(shown.empty() ? where : shown, session.kit_node, session);
   if (!found.ok) end_for_missing_drop_file(found.message);
   drop_file_ = found.file.string();
-  if (found.node > 0) session.kit_node = static_cast<int16_t>(found.node > 32767 ? 32767 : found.node);
+  if (found.node > 0)
+    session.kit_node = static_cast<int16_t>(found.node > 32767 ? 32767 : found.node);
 }
 
 void DoorKit::end_for_missing_drop_file(const std::string& why) {
-  const std::string text = settings.program_name + ": cannot start: " + why +
+  const std::string text = "cannot start: " + why +
                            ". Run it from the BBS as a door, or set LocalMode in " +
                            (settings.config_file.empty() ? std::string("its configuration file")
                                                          : settings.config_file) +
                            " to play on this console.";
-  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fprintf(stderr, "%s: %s\n", settings.program_name.c_str(), text.c_str());
   open_log();
   log_.write(clock_.now(), text);
   leave(kErrorlevelNoDropFile, ExitReason::NoDropFile);
@@ -104,7 +107,8 @@ void DoorKit::choose_connection() {
 }
 
 void DoorKit::apply_late_settings() {
-  if (config.serial_port >= 0) session.serial_port = static_cast<uint8_t>(config.serial_port & 0xff);
+  if (config.serial_port >= 0)
+    session.serial_port = static_cast<uint8_t>(config.serial_port & 0xff);
   if (!config.sysop_name.empty()) session.sysop_name = config.sysop_name;
   if (!config.system_name.empty()) session.board_name = config.system_name;
   if (session.board_name.empty()) session.board_name = "the BBS";
@@ -127,8 +131,8 @@ void DoorKit::change_to_door_dir() {
   if (chdir(target.c_str()) == 0) {
     dir = ".";
   } else {
-    log_.write(clock_.now(), "cannot change to DoorDir " + target.string() + ", staying in " +
-                                 dir.string());
+    log_.write(clock_.now(),
+               "cannot change to DoorDir " + target.string() + ", staying in " + dir.string());
   }
 }
 

@@ -122,11 +122,15 @@ TEST_F(KitStart, NodeComesFromTaskThenConfigurationThenCommandLine) {
     int16_t node;
   };
   const Case cases[] = {
-      {"7", "Node 4\n", 3, 7}, {nullptr, "Node 4\n", 3, 4}, {nullptr, "", 3, 3},
-      {nullptr, "", 0, 1},     {"", "", 2, 2},              {nullptr, "Node 0\n", 3, 1},
+      {"7", "Node 4\n", 3, 7}, {nullptr, "Node 4\n", 3, 4},
+      {nullptr, "", 3, 3},     {nullptr, "", 0, 1},
+      {"", "", 2, 2},          {nullptr, "Node 0\n", 3, 1},
   };
   for (const Case& c : cases) {
-    if (c.task) setenv("TASK", c.task, 1); else unsetenv("TASK");
+    if (c.task)
+      setenv("TASK", c.task, 1);
+    else
+      unsetenv("TASK");
     FakeClock fresh_clock;
     DoorKit fresh(fresh_clock);
     fresh.dir = dir_;

@@ -12,7 +12,9 @@ namespace {
 // the kernel polls it between waits (poll() returns EINTR when the signal lands).
 volatile std::sig_atomic_t end_signal = 0;
 
-void on_end_signal(int number) { end_signal = number; }
+void on_end_signal(int number) {
+  end_signal = number;
+}
 
 }  // namespace
 
@@ -28,8 +30,12 @@ void install_signal_handlers() {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-int pending_end_signal() { return end_signal; }
+int pending_end_signal() {
+  return end_signal;
+}
 
-void clear_end_signal() { end_signal = 0; }
+void clear_end_signal() {
+  end_signal = 0;
+}
 
 }  // namespace kit

@@ -13,7 +13,10 @@ TEST(Spawn, ReturnsTheExitStatusOfTheShellCommand) {
     int status;
   };
   const Case cases[] = {
-      {"exit 0", 0}, {"exit 3", 3}, {"true && false", 1}, {"kill -9 $$", 137},
+      {"exit 0", 0},
+      {"exit 3", 3},
+      {"true && false", 1},
+      {"kill -9 $$", 137},
       {"/no/such/program 2>/dev/null", 127},
   };
   TestGame t;

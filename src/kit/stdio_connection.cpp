@@ -17,7 +17,9 @@ StdioConnection::StdioConnection(int in_fd, int out_fd) : in_(in_fd), out_(out_f
   make_raw();
 }
 
-StdioConnection::~StdioConnection() { restore(); }
+StdioConnection::~StdioConnection() {
+  restore();
+}
 
 void StdioConnection::make_raw() {
   if (!is_terminal_ || raw_) return;
@@ -33,7 +35,9 @@ void StdioConnection::restore() {
   raw_ = false;
 }
 
-void StdioConnection::resume() { make_raw(); }
+void StdioConnection::resume() {
+  make_raw();
+}
 
 bool StdioConnection::wait_writable() {
   pollfd p{out_, POLLOUT, 0};

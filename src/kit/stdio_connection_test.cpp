@@ -16,7 +16,8 @@ namespace {
 struct Pipe {
   Pipe() { EXPECT_EQ(::pipe(fd), 0); }
   ~Pipe() {
-    for (int f : fd) if (f >= 0) ::close(f);
+    for (int f : fd)
+      if (f >= 0) ::close(f);
   }
   void close_end(int i) {
     ::close(fd[i]);
