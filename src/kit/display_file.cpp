@@ -49,14 +49,32 @@ std::optional<DisplayFile> open_first(const std::filesystem::path& dir,
   return std::nullopt;
 }
 
+// Length of the AVATAR code starting at bytes[i] (0 when none starts there). Its
+// argument bytes may be 10 or 13 and are no line ends: a page prompt between them
+// would break the code.
+std::size_t avatar_code_length(std::string_view bytes, std::size_t i) {
+  if (bytes[i] == 0x19) return 3;  // ^Y char count
+  if (bytes[i] != 0x16 || i + 1 >= bytes.size()) return 0;
+  switch (bytes[i + 1]) {
+    case 1: return 3;  // ^V^A attribute
+    case 8: return 4;  // ^V^H row column
+    default: return 2;
+  }
+}
+
 // Where the line starting at `at` ends (past its line end), and whether it has one.
 // CR LF is one line end; so is LF CR, the order the game's own texts use.
 std::size_t line_end(std::string_view bytes, std::size_t at, bool& has_end) {
-  const std::size_t eol = bytes.find_first_of("\r\n", at);
-  has_end = eol != std::string_view::npos;
-  if (!has_end) return bytes.size();
-  const char partner = bytes[eol] == '\r' ? '\n' : '\r';
-  return (eol + 1 < bytes.size() && bytes[eol + 1] == partner) ? eol + 2 : eol + 1;
+  has_end = false;
+  std::size_t i = at;
+  while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') {
+    const std::size_t code = avatar_code_length(bytes, i);
+    i += code > 0 ? code : 1;
+  }
+  if (i >= bytes.size()) return bytes.size();
+  has_end = true;
+  const char partner = bytes[i] == '\r' ? '\n' : '\r';
+  return (i + 1 < bytes.size() && bytes[i + 1] == partner) ? i + 2 : i + 1;
 }
 
 }  // namespace

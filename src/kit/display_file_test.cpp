@@ -132,6 +132,25 @@ TEST(SendFile, EveryLineEndCountsOnce) {
   }
 }
 
+TEST(SendFile, AvatarArgumentsAreNoLineEnds) {
+  TestGame t;
+  t.door.session.avatar_on = true;
+  // Each line starts with a cursor move to row 10 (byte 10) and repeats a blank ten
+  // times (count byte 10): only the real CR LF ends a line.
+  std::string bytes;
+  for (int i = 1; i <= 30; ++i) {
+    bytes += "\x16\x08\x0a\x01\x19 \x0a\x16\x01\x0dLine " + std::to_string(100 + i) + "\r\n";
+  }
+  t.write_file("ART.AVT", bytes);
+  t.types("Y");
+  t.clear_output();
+  t.door.send_file("ART");
+  EXPECT_EQ(count_of(t.output(), kPrompt), 1);
+  EXPECT_NE(t.output().find("Line 122\r\n" + kPrompt + kErase + "\x16\x08\x0a\x01"), std::string::npos);
+  EXPECT_EQ(t.screen().row_text(9), "          Line 130");
+  EXPECT_EQ(t.screen().at(9, 10).attr, 0x0d);
+}
+
 TEST(SendFile, PausingFollowsTheSession) {
   TestGame off;
   off.door.session.page_pausing = false;
