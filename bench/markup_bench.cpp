@@ -83,7 +83,8 @@ void BM_ScreenFeedAnsiArt(benchmark::State& state) {
     screen.feed(art);
     benchmark::DoNotOptimize(screen.at(12, 40));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(art.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(art.size()));
 }
 BENCHMARK(BM_ScreenFeedAnsiArt);
 
@@ -91,7 +92,8 @@ void BM_Cp437ToUtf8AnsiArt(benchmark::State& state) {
   const std::string art = ansi_art();
   kit::Cp437ToUtf8 translator;
   for (auto _ : state) benchmark::DoNotOptimize(translator.translate(art));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(art.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(art.size()));
 }
 BENCHMARK(BM_Cp437ToUtf8AnsiArt);
 

@@ -44,7 +44,8 @@ std::optional<DisplayFile> open_first(const std::filesystem::path& dir,
     if (std::filesystem::is_directory(path, ec)) continue;
     std::ifstream in(path, std::ios::binary);
     if (!in) continue;
-    return DisplayFile{name, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+    return DisplayFile{name,
+                       {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
   }
   return std::nullopt;
 }
@@ -56,9 +57,12 @@ std::size_t avatar_code_length(std::string_view bytes, std::size_t i) {
   if (bytes[i] == 0x19) return 3;  // ^Y char count
   if (bytes[i] != 0x16 || i + 1 >= bytes.size()) return 0;
   switch (bytes[i + 1]) {
-    case 1: return 3;  // ^V^A attribute
-    case 8: return 4;  // ^V^H row column
-    default: return 2;
+    case 1:
+      return 3;  // ^V^A attribute
+    case 8:
+      return 4;  // ^V^H row column
+    default:
+      return 2;
   }
 }
 
@@ -83,14 +87,15 @@ bool DoorKit::send_file(std::string_view name) {
   ensure_started();
   const std::string given(name);
   const bool as_named = given.find('.') != std::string::npos;
-  const auto file = open_first(dir, as_named ? std::vector<std::string>{given}
-                                             : variants(given, session, true));
+  const auto file =
+      open_first(dir, as_named ? std::vector<std::string>{given} : variants(given, session, true));
   if (!file) return false;
   if (is_rip_name(file->name)) {
     // RIP scenes mean nothing to the local screen: it shows the text variant instead.
     connection_->send(file->bytes);
     const std::string base = file->name.substr(0, file->name.size() - 4);
-    if (const auto local = open_first(dir, variants(base, session, false))) screen_.feed(local->bytes);
+    if (const auto local = open_first(dir, variants(base, session, false)))
+      screen_.feed(local->bytes);
     last_sent_attribute_ = -1;
     return true;
   }
@@ -132,10 +137,26 @@ char DoorKit::page_prompt() {
   char answer = 0;
   while (answer == 0) {
     switch (get_key(true)) {
-      case 'Y': case 'y': case '\r': case '\n': answer = 'Y'; break;
-      case '=': answer = '='; break;
-      case 'N': case 'n': case 'S': case 's': case 3: case 11: case 24: answer = 'N'; break;
-      default: break;
+      case 'Y':
+      case 'y':
+      case '\r':
+      case '\n':
+        answer = 'Y';
+        break;
+      case '=':
+        answer = '=';
+        break;
+      case 'N':
+      case 'n':
+      case 'S':
+      case 's':
+      case 3:
+      case 11:
+      case 24:
+        answer = 'N';
+        break;
+      default:
+        break;
     }
   }
   if (coloured) send_attribute(attribute);

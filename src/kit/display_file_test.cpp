@@ -20,7 +20,8 @@ std::string numbered_lines(int count, const std::string& line_end = "\r\n") {
 
 int count_of(const std::string& haystack, const std::string& needle) {
   int n = 0;
-  for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1))
+    ++n;
   return n;
 }
 
@@ -34,8 +35,8 @@ TEST(SendFile, ChoosesTheVariantForTheTerminal) {
     std::string sent;   // extension whose bytes the caller gets; empty: nothing shown
     std::string local;  // extension shown on the local screen
   };
-  const Terminal plain{false, false, false}, ansi{false, false, true},
-      avatar{false, true, true}, rip{true, false, true}, rip_only{true, false, false};
+  const Terminal plain{false, false, false}, ansi{false, false, true}, avatar{false, true, true},
+      rip{true, false, true}, rip_only{true, false, false};
   const Case cases[] = {
       {ansi, {"ANS", "ASC"}, "ANS", "ANS"},
       {ansi, {"ASC"}, "ASC", "ASC"},
@@ -89,9 +90,9 @@ TEST(SendFile, PagePromptKeys) {
     int prompts;
   };
   const Case cases[] = {
-      {"YY", 60, 2},       {"\r\r", 60, 2},     {"yy", 60, 2},  {"=", 60, 1},
-      {"N", 22, 1},        {"n", 22, 1},        {"S", 22, 1},   {"s", 22, 1},
-      {"\x03", 22, 1},     {"\x0b", 22, 1},     {"\x18", 22, 1}, {"xq7 \x1bY\x03", 44, 2},
+      {"YY", 60, 2},   {"\r\r", 60, 2}, {"yy", 60, 2},   {"=", 60, 1},
+      {"N", 22, 1},    {"n", 22, 1},    {"S", 22, 1},    {"s", 22, 1},
+      {"\x03", 22, 1}, {"\x0b", 22, 1}, {"\x18", 22, 1}, {"xq7 \x1bY\x03", 44, 2},
   };
   for (const Case& c : cases) {
     TestGame t;
@@ -146,7 +147,8 @@ TEST(SendFile, AvatarArgumentsAreNoLineEnds) {
   t.clear_output();
   t.door.send_file("ART");
   EXPECT_EQ(count_of(t.output(), kPrompt), 1);
-  EXPECT_NE(t.output().find("Line 122\r\n" + kPrompt + kErase + "\x16\x08\x0a\x01"), std::string::npos);
+  EXPECT_NE(t.output().find("Line 122\r\n" + kPrompt + kErase + "\x16\x08\x0a\x01"),
+            std::string::npos);
   EXPECT_EQ(t.screen().row_text(9), "          Line 130");
   EXPECT_EQ(t.screen().at(9, 10).attr, 0x0d);
 }

@@ -26,7 +26,9 @@ LocalConsole::LocalConsole(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_f
   write_out(kGameRows);
 }
 
-LocalConsole::~LocalConsole() { restore(); }
+LocalConsole::~LocalConsole() {
+  restore();
+}
 
 void LocalConsole::restore() {
   if (restored_) return;
@@ -34,7 +36,10 @@ void LocalConsole::restore() {
   translator_.reset();
   // Colours off, whole screen scrolling again, the status line wiped, cursor shown,
   // and the shell's prompt on a fresh line below whatever the game left.
-  write_out("\x1b[0m\x1b" "7\x1b[r\x1b[25;1H\x1b[2K\x1b" "8\x1b[?25h\r\n");
+  write_out(
+      "\x1b[0m\x1b"
+      "7\x1b[r\x1b[25;1H\x1b[2K\x1b"
+      "8\x1b[?25h\r\n");
   if (raw_) tcsetattr(in_fd_, TCSANOW, &saved_);
   raw_ = false;
 }
@@ -62,10 +67,14 @@ void LocalConsole::draw_status() {
   if (restored_ || status_.empty()) return;
   // DECSC/DECRC keep the game's cursor and colour; the text is shown as glyphs so a
   // caller's name can never act as a control.
-  std::string out = "\x1b" "7\x1b[25;1H\x1b[0;7m";
+  std::string out =
+      "\x1b"
+      "7\x1b[25;1H\x1b[0;7m";
   for (unsigned char c : status_) out += cp437_glyph(c);
   out.append(static_cast<std::size_t>(kStatusWidth) - status_.size(), ' ');
-  out += "\x1b[0m\x1b" "8";
+  out +=
+      "\x1b[0m\x1b"
+      "8";
   write_out(out);
 }
 

@@ -29,7 +29,8 @@ class ConsoleOnPipes : public testing::Test {
     std::string out;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(screen_[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(screen_[0], buffer, sizeof buffer)) > 0)
+      out.append(buffer, static_cast<std::size_t>(n));
     return out;
   }
   LocalConsole& console() { return *console_; }
@@ -39,7 +40,12 @@ class ConsoleOnPipes : public testing::Test {
   std::optional<LocalConsole> console_;
 };
 
-const std::string kStatus = "\x1b" "7\x1b[25;1H\x1b[0;7m Sysop" + std::string(74, ' ') + "\x1b[0m\x1b" "8";
+const std::string kStatus =
+    "\x1b"
+    "7\x1b[25;1H\x1b[0;7m Sysop" +
+    std::string(74, ' ') +
+    "\x1b[0m\x1b"
+    "8";
 
 TEST_F(ConsoleOnPipes, KeepsTheGameAboveTheStatusRow) {
   EXPECT_EQ(drawn(), "\x1b[1;24r");
@@ -74,7 +80,10 @@ TEST_F(ConsoleOnPipes, RestorePutsTheTerminalBackOnce) {
   drawn();
   console().restore();
   const std::string out = drawn();
-  EXPECT_EQ(out, "\x1b[0m\x1b" "7\x1b[r\x1b[25;1H\x1b[2K\x1b" "8\x1b[?25h\r\n");
+  EXPECT_EQ(out,
+            "\x1b[0m\x1b"
+            "7\x1b[r\x1b[25;1H\x1b[2K\x1b"
+            "8\x1b[?25h\r\n");
   console().restore();
   console().status_line(" Sysop");
   EXPECT_EQ(drawn(), "");

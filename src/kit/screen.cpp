@@ -21,17 +21,29 @@ uint8_t swap_colours(uint8_t attr) {
 
 bool is_screen_glyph(unsigned char c) {
   switch (c) {
-    case 0: case 7: case '\b': case '\t': case '\n': case 0x0c: case '\r':
-    case kAvatarLead: case kAvatarRepeat: case kEscape:
+    case 0:
+    case 7:
+    case '\b':
+    case '\t':
+    case '\n':
+    case 0x0c:
+    case '\r':
+    case kAvatarLead:
+    case kAvatarRepeat:
+    case kEscape:
       return false;
     default:
       return true;
   }
 }
 
-ScreenModel::ScreenModel() { clear(); }
+ScreenModel::ScreenModel() {
+  clear();
+}
 
-uint8_t ScreenModel::cell_attribute() const { return reverse_ ? swap_colours(attr_) : attr_; }
+uint8_t ScreenModel::cell_attribute() const {
+  return reverse_ ? swap_colours(attr_) : attr_;
+}
 
 void ScreenModel::set_attribute(uint8_t attr) {
   attr_ = attr;
@@ -107,7 +119,9 @@ void ScreenModel::erase_line(int mode) {
 void ScreenModel::feed(std::string_view bytes) {
   for (unsigned char c : bytes) {
     switch (state_) {
-      case State::Text: text_byte(c); break;
+      case State::Text:
+        text_byte(c);
+        break;
       case State::Escape:
         state_ = State::Text;
         if (c == '[') {
@@ -120,18 +134,30 @@ void ScreenModel::feed(std::string_view bytes) {
           move_to(saved_row_, saved_col_);
         }
         break;
-      case State::Csi: csi_byte(c); break;
-      case State::Avatar: avatar_byte(c); break;
-      case State::AvatarArgs: avatar_args_byte(c); break;
-      case State::Repeat: repeat_byte(c); break;
+      case State::Csi:
+        csi_byte(c);
+        break;
+      case State::Avatar:
+        avatar_byte(c);
+        break;
+      case State::AvatarArgs:
+        avatar_args_byte(c);
+        break;
+      case State::Repeat:
+        repeat_byte(c);
+        break;
     }
   }
 }
 
 void ScreenModel::text_byte(unsigned char c) {
   switch (c) {
-    case kEscape: state_ = State::Escape; return;
-    case kAvatarLead: state_ = State::Avatar; return;
+    case kEscape:
+      state_ = State::Escape;
+      return;
+    case kAvatarLead:
+      state_ = State::Avatar;
+      return;
     case kAvatarRepeat:
       state_ = State::Repeat;
       avatar_args_.clear();
@@ -140,13 +166,19 @@ void ScreenModel::text_byte(unsigned char c) {
       col_ = 0;
       wrap_pending_ = false;
       return;
-    case '\n': line_feed(); return;
+    case '\n':
+      line_feed();
+      return;
     case '\b':
       wrap_pending_ = false;
       if (col_ > 0) --col_;
       return;
-    case '\t': move_to(row_, (col_ / 8 + 1) * 8); return;
-    case 0x0c: clear(); return;
+    case '\t':
+      move_to(row_, (col_ / 8 + 1) * 8);
+      return;
+    case 0x0c:
+      clear();
+      return;
     default:
       if (is_screen_glyph(c)) put(c);
   }
@@ -187,22 +219,40 @@ void ScreenModel::run_csi(unsigned char final) {
   if (params_.find_first_not_of("0123456789;") != std::string::npos) return;
   const int count = std::max(1, param(0, 1));
   switch (final) {
-    case 'H': case 'f':
+    case 'H':
+    case 'f':
       move_to(std::max(1, param(0, 1)) - 1, std::max(1, param(1, 1)) - 1);
       break;
-    case 'A': move_to(row_ - count, col_); break;
-    case 'B': move_to(row_ + count, col_); break;
-    case 'C': move_to(row_, col_ + count); break;
-    case 'D': move_to(row_, col_ - count); break;
-    case 'J': erase_display(param(0, 0)); break;
-    case 'K': erase_line(param(0, 0)); break;
-    case 'm': run_sgr(); break;
+    case 'A':
+      move_to(row_ - count, col_);
+      break;
+    case 'B':
+      move_to(row_ + count, col_);
+      break;
+    case 'C':
+      move_to(row_, col_ + count);
+      break;
+    case 'D':
+      move_to(row_, col_ - count);
+      break;
+    case 'J':
+      erase_display(param(0, 0));
+      break;
+    case 'K':
+      erase_line(param(0, 0));
+      break;
+    case 'm':
+      run_sgr();
+      break;
     case 's':
       saved_row_ = row_;
       saved_col_ = col_;
       break;
-    case 'u': move_to(saved_row_, saved_col_); break;
-    default: break;
+    case 'u':
+      move_to(saved_row_, saved_col_);
+      break;
+    default:
+      break;
   }
 }
 
@@ -259,15 +309,32 @@ void ScreenModel::avatar_args_byte(unsigned char c) {
 void ScreenModel::run_avatar(unsigned char command) {
   auto arg = [&](std::size_t i) { return static_cast<unsigned char>(avatar_args_[i]); };
   switch (command) {
-    case 1: set_attribute(arg(0)); break;
-    case 2: attr_ |= 0x80; break;
-    case 3: move_to(row_ - 1, col_); break;
-    case 4: move_to(row_ + 1, col_); break;
-    case 5: move_to(row_, col_ - 1); break;
-    case 6: move_to(row_, col_ + 1); break;
-    case 7: erase_line(0); break;
-    case 8: move_to(arg(0) - 1, arg(1) - 1); break;
-    default: break;  // other AVATAR commands are not used by display files here
+    case 1:
+      set_attribute(arg(0));
+      break;
+    case 2:
+      attr_ |= 0x80;
+      break;
+    case 3:
+      move_to(row_ - 1, col_);
+      break;
+    case 4:
+      move_to(row_ + 1, col_);
+      break;
+    case 5:
+      move_to(row_, col_ - 1);
+      break;
+    case 6:
+      move_to(row_, col_ + 1);
+      break;
+    case 7:
+      erase_line(0);
+      break;
+    case 8:
+      move_to(arg(0) - 1, arg(1) - 1);
+      break;
+    default:
+      break;  // other AVATAR commands are not used by display files here
   }
 }
 

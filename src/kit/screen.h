@@ -89,7 +89,7 @@ class ScreenModel {
 
   // Interpreter state between feeds.
   State state_ = State::Text;
-  std::string params_;       // CSI parameter bytes
+  std::string params_;  // CSI parameter bytes
   unsigned char avatar_command_ = 0;
   std::string avatar_args_;  // AVATAR command or ^Y arguments collected so far
 };

@@ -101,7 +101,9 @@ TEST(ScreenModel, ControlCharacters) {
       {"\b\bx", "x", 0, 1},
       {"a\tb", "a       b", 0, 9},
       {std::string("x\a\0y", 4), "xy", 0, 2},
-      {"abc\x0c" "d", "d", 0, 1},
+      {"abc\x0c"
+       "d",
+       "d", 0, 1},
       {"abc\rX", "Xbc", 0, 1},
       {"a\nb", "a\n b", 1, 2},
       {"\x03\x1a\x7f\xfe", "\x03\x1a\x7f\xfe", 0, 4},  // CP437 glyphs are kept as bytes
@@ -136,7 +138,9 @@ TEST(ScreenModel, ScrollsAtTheBottomRow) {
   EXPECT_EQ(screen.cursor_row(), 24);
 
   // Wrapping past the last cell scrolls too; the new row is blank in the current colour.
-  screen.feed("\x1b[25;80H\x1b[44ma" "b");
+  screen.feed(
+      "\x1b[25;80H\x1b[44ma"
+      "b");
   EXPECT_EQ(screen.row_text(23).back(), 'a');
   EXPECT_EQ(screen.row_text(24), "b");
   EXPECT_EQ(screen.at(24, 40).attr, 0x17);
@@ -147,8 +151,9 @@ TEST(ScreenModel, AvatarCodes) {
   ScreenModel screen;
   // ^V^A with an attribute byte that is also ESC, text, ^V^H to row 3 column 5,
   // ^Y repeating a double line four times, cursor moves by one, ^V^B flashing.
-  screen.feed("\x16\x01\x1bTitle\x16\x08\x03\x05\x19\xcd\x04"
-              "\x16\x03\x16\x05\x16\x05!\x16\x04\x16\x06?\x16\x02+");
+  screen.feed(
+      "\x16\x01\x1bTitle\x16\x08\x03\x05\x19\xcd\x04"
+      "\x16\x03\x16\x05\x16\x05!\x16\x04\x16\x06?\x16\x02+");
   EXPECT_EQ(screen.text(),
             "Title\n"
             "      !\n"
@@ -165,7 +170,9 @@ TEST(ScreenModel, AvatarCodes) {
 }
 
 TEST(ScreenModel, SequencesSplitAcrossFeeds) {
-  const std::string bytes = kArt + "\x16\x01\x1e\x16\x08\x05\x0a" "A\x19\xb0\x03\x1b[s\x1b[1;1H\x1b[u!";
+  const std::string bytes = kArt +
+                            "\x16\x01\x1e\x16\x08\x05\x0a"
+                            "A\x19\xb0\x03\x1b[s\x1b[1;1H\x1b[u!";
   ScreenModel whole;
   whole.feed(bytes);
   ScreenModel split;
