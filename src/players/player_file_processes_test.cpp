@@ -52,7 +52,7 @@ PlayerRecord fresh(const std::string& bbs_name, const std::string& handle) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char stamp[16];
+  char stamp[40];
   std::snprintf(stamp, sizeof stamp, "%02d-%02d-%02d", local.tm_mon + 1, local.tm_mday,
                 local.tm_year);
   set_text(r.last_played, stamp);

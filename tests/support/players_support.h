@@ -15,7 +15,7 @@ inline std::string stamp_days_ago(TestGame& t, int days) {
   std::time_t then = t.clock.now() - static_cast<std::time_t>(days) * 86400;
   std::tm local{};
   localtime_r(&then, &local);
-  char stamp[16];
+  char stamp[40];
   std::snprintf(stamp, sizeof stamp, "%02d-%02d-%02d", local.tm_mon + 1, local.tm_mday,
                 local.tm_year);
   return stamp;
