@@ -66,8 +66,12 @@ TEST_F(FindOther, RefusalsSayWhyAndTheSearchGoesOn) {
     t.clear_output();
     t.types(c.keys);
     EXPECT_EQ(find(c.text), c.taken != nullptr);
-    if (c.refusal) EXPECT_NE(t.text().find(c.refusal), std::string::npos) << t.text();
-    if (c.taken) EXPECT_EQ(text_of(t.game.other.handle), c.taken);
+    if (c.refusal) {
+      EXPECT_NE(t.text().find(c.refusal), std::string::npos) << t.text();
+    }
+    if (c.taken) {
+      EXPECT_EQ(text_of(t.game.other.handle), c.taken);
+    }
   }
 }
 

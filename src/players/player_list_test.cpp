@@ -14,7 +14,7 @@ constexpr const char* kMore = "[ More... ]";
 constexpr const char* kHeader = "Name                      Sex  Lvl  Exp. Points\n\r";
 
 std::string handle_of(int i) {
-  char name[8];
+  char name[16];
   std::snprintf(name, sizeof name, "P%03d", i);
   return name;
 }
