@@ -86,6 +86,13 @@ TEST(EnterGame, TooWeakOnTheSameDayEndsTheVisitAndChangesNothing) {
   EXPECT_EQ(t.read_file("NODE0001.DAT"), "") << "not in the game";
 }
 
+// A new caller goes through the setup: handle, gender, the first roll, the
+// prologue's pages and the choice to drive off (the level is fixed so no date is asked).
+void types_new_character(TestGame& t, const std::string& handle) {
+  t.game.language_override = 0;
+  t.types(handle + "\ryMy" + std::string(6, ' ') + "d  ");
+}
+
 TEST(EnterGame, NewCallerIsAppendedAfterTheWholeRecords) {
   struct Case {
     const char* name;
@@ -106,7 +113,7 @@ TEST(EnterGame, NewCallerIsAppendedAfterTheWholeRecords) {
     t.write_players(others);
     t.write_file("NOCTRA.PLR", t.read_file("NOCTRA.PLR") + c.tail);
     const std::string before = t.read_file("NOCTRA.PLR").substr(0, c.records * 172u);
-    t.game.current = make_player("Test Caller", "Fresh");  // as creation leaves it
+    types_new_character(t, "Fresh");
 
     enter_game(t.game, "Test Caller");
     EXPECT_EQ(t.game.current_slot, c.slot);
@@ -119,8 +126,8 @@ TEST(EnterGame, NewCallerIsAppendedAfterTheWholeRecords) {
 
 TEST(EnterGame, MissingFileResetsTheGameWithTheCallerFirst) {
   TestGame t;
-  t.game.current = make_player("Test Caller", "First");
   t.types(" ");
+  types_new_character(t, "First");
   enter_game(t.game, "Test Caller");
   EXPECT_NE(t.text().find("Player Data File Not Found -- Resetting game.\n\r[ More... ]"),
             std::string::npos);
