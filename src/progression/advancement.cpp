@@ -13,15 +13,17 @@ namespace {
 constexpr int16_t kTopLevel = 13;
 
 // Experience is compared, never spent: each level asks for level x 2500 in all.
-int16_t experience_needed(int16_t level) { return static_cast<int16_t>(level * 2500); }
+int16_t experience_needed(int16_t level) {
+  return static_cast<int16_t>(level * 2500);
+}
 
 // True, after telling the caller how much is missing, when the next level is out of reach.
 bool lacks_experience(Game& game) {
   const PlayerRecord& p = game.current;
   const int16_t need = experience_needed(p.level);
   if (p.experience >= need) return false;
-  game.door.printf("Sorry, you need %d more experience to reach level %d.\n\r",
-                   need - p.experience, p.level + 1);
+  game.door.printf("Sorry, you need %d more experience to reach level %d.\n\r", need - p.experience,
+                   p.level + 1);
   pause_more(game);
   return true;
 }

@@ -62,7 +62,8 @@ TEST_F(Advancement, HunterInitiationRunsTwoScreensThenTheFirstSession) {
   EXPECT_EQ(advance("  " + kBalancedSession + " "), std::nullopt);
   const std::string text = t.text();
   const auto arrival = text.find("The Deuteronomy Ririzi");
-  const auto creed = text.find("'Sanguis enim eorum pro anima est'... it means 'for the blood is the life'");
+  const auto creed =
+      text.find("'Sanguis enim eorum pro anima est'... it means 'for the blood is the life'");
   const auto session = text.find("You have 120 hours left to spend");
   const auto level = text.find("Congratulations, you are now level 2.\n\r\n\r");
   const auto welcome = text.find("\"Welcome, Nightshade, to the Deuteronomy Ririzi!\"\n\r\n\r");
@@ -87,7 +88,8 @@ TEST_F(Advancement, HunterLaterSessionsReturnToTheSecretBuilding) {
       "You tell them that you are ready for your next session.\n\r\n\r[ More... ]");
   ASSERT_NE(back, std::string::npos);
   EXPECT_EQ(text.substr(0, back).find('\f'), std::string::npos) << "no clear before the line";
-  EXPECT_NE(text.find("Congratulations, you are now level 3.\n\r\n\r[ More... ]"), std::string::npos);
+  EXPECT_NE(text.find("Congratulations, you are now level 3.\n\r\n\r[ More... ]"),
+            std::string::npos);
   EXPECT_EQ(t.game.current.level, 3);
   EXPECT_EQ(t.game.current.experience, 5000);
 }
@@ -97,8 +99,9 @@ TEST_F(Advancement, VampireFirstSessionComesWithTheMaster) {
     char sex;
     const char* opening;
   };
-  for (const Case& c : {Case{'M', "   Your wife's master approaches you and tells you that she has been\n\r"},
-                        Case{'F', "   Your husband's master approaches you and tells you that he has been\n\r"}}) {
+  for (const Case& c :
+       {Case{'M', "   Your wife's master approaches you and tells you that she has been\n\r"},
+        Case{'F', "   Your husband's master approaches you and tells you that he has been\n\r"}}) {
     TestGame fresh;
     PlayerRecord p = make_player("Ann Caller", "Nightshade", true);
     p.sex = c.sex;
@@ -110,7 +113,8 @@ TEST_F(Advancement, VampireFirstSessionComesWithTheMaster) {
     const auto meeting = text.find(c.opening);
     ASSERT_NE(meeting, std::string::npos) << c.sex;
     EXPECT_LT(text.find("[ More... ]", meeting), text.find("You have 120 hours left"));
-    EXPECT_NE(text.find("Congratulations, you are now level 2.\n\r\n\r[ More... ]"), std::string::npos);
+    EXPECT_NE(text.find("Congratulations, you are now level 2.\n\r\n\r[ More... ]"),
+              std::string::npos);
     EXPECT_EQ(fresh.game.current.level, 2);
   }
 }
@@ -189,8 +193,14 @@ TEST_F(Advancement, EndingsSpeakOfThePartnerBySex) {
   const Case cases[] = {
       {false, 'M', {"stole your wife.", "She is not", "covers her", "kiss her"}, "husband"},
       {false, 'F', {"stole your husband.", "He is not", "covers his", "kiss him"}, "wife"},
-      {true, 'M', {"ties to your wife.  She is all yours, forever.\n\r\"", "see her running"}, "husband"},
-      {true, 'F', {"ties to your husband.  He is all yours, forever.\n\r\"", "see him running"}, "wife"},
+      {true,
+       'M',
+       {"ties to your wife.  She is all yours, forever.\n\r\"", "see her running"},
+       "husband"},
+      {true,
+       'F',
+       {"ties to your husband.  He is all yours, forever.\n\r\"", "see him running"},
+       "wife"},
   };
   for (const Case& c : cases) {
     TestGame fresh;

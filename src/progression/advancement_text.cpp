@@ -5,7 +5,9 @@
 
 namespace {
 
-const GenderWords& words_of(Game& game) { return player_gender_words(game.current.sex); }
+const GenderWords& words_of(Game& game) {
+  return player_gender_words(game.current.sex);
+}
 
 }  // namespace
 
@@ -33,7 +35,9 @@ void show_ririzi_creed(Game& game) {
   auto& door = game.door;
   door.printf("`grey`   Impressed in the thick carpet at your feet is a strange design, and\n\r");
   door.printf("around it runs a phrase in Latin.  The old man sees you staring at it.\n\r\n\r");
+  // clang-format off
   door.printf("`bright white`   \"'Sanguis enim eorum pro anima est'... it means 'for the blood is the life'\n\r");
+  // clang-format on
   door.printf("Deuteronomy, chapter 12, verse 23.  It is our creed, and the old rallying\n\r");
   door.printf("cry of our guild.\n\r\n\r");
   door.printf("   \"You will be trained in 12 sessions of 120 hours each.  In every\n\r");
@@ -57,7 +61,8 @@ void show_master_first_meeting(Game& game) {
   door.printf("`gray`   Your %s's master approaches you and tells you that %s has been\n\r",
               w.partner, w.subject);
   door.printf("watching you from the shadows since the night you were brought across.\n\r\n\r");
-  door.printf("`bright white`   \"You have done well.  You explore the night alone; nobody leads\n\r");
+  door.printf(
+      "`bright white`   \"You have done well.  You explore the night alone; nobody leads\n\r");
   door.printf("you by the hand.  But do not grow proud.  So far you have met only\n\r");
   door.printf("amateur hunters.  Still, you have made your mark, and now the Hunters will\n\r");
   door.printf("come out in force.  The dangerous ones belong to the Deuteronomy Ririzi,\n\r");
@@ -77,12 +82,14 @@ void show_hunter_ending_hunt(Game& game) {
               w.partner);
   door.printf("   Before you leave, the old man who befriended you so long ago hangs a\n\r");
   door.printf("small silver amulet around your neck.  Its inscriptions look Arabic.\n\r\n\r");
-  door.printf("`bright white`   \"This is a Ward of Lilith, the most powerful artifact the Ririzi\n\r");
+  door.printf(
+      "`bright white`   \"This is a Ward of Lilith, the most powerful artifact the Ririzi\n\r");
   door.printf("has against the vampires.  Go now, and finish it.\"\n\r\n\r");
   door.printf("`gray`   You track the vampire down through the drowned alleys.  %s is not\n\r",
               w.subject_cap);
   door.printf("happy to see you.\n\r\n\r");
-  door.printf("`bright white`   \"So the Deuteronomy Ririzi fools took you under their wing.  It\n\r");
+  door.printf(
+      "`bright white`   \"So the Deuteronomy Ririzi fools took you under their wing.  It\n\r");
   door.printf("changes nothing.  Your beloved is not here this time to stop me.  Tonight\n\r");
   door.printf("I finish the kill.\"\n\r\n\r`gray`");
 }
@@ -95,10 +102,10 @@ void show_hunter_ending_reunion(Game& game) {
   door.printf("eyes and wails.  In an instant %s bursts into flames and explodes, and\n\r",
               w.subject);
   door.printf("nothing is left but smoke hissing in the rain.\n\r\n\r");
-  door.printf("   Then you see your %s standing beside you, smiling.  %s hugs you,\n\r",
-              w.partner, w.subject_cap);
-  door.printf("and you kiss %s, so relieved that %s is still alive.  The vampire had\n\r",
-              w.object, w.subject);
+  door.printf("   Then you see your %s standing beside you, smiling.  %s hugs you,\n\r", w.partner,
+              w.subject_cap);
+  door.printf("and you kiss %s, so relieved that %s is still alive.  The vampire had\n\r", w.object,
+              w.subject);
   door.printf("only fed off %s; it never brought %s across.\n\r\n\r", w.object, w.object);
   door.printf("   You hold each other again, and together you notice that the rain is\n\r");
   door.printf("stopping... for good.\n\r\n\r");

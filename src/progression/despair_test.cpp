@@ -41,14 +41,18 @@ TEST(Despair, SnappingOutOfItChangesNothing) {
 TEST(Despair, EachPathHasItsOwnText) {
   Scene hunter(false, "s ");
   Scene vampire(true, "s ");
-  const char* hunter_start = "   As you drive down the rain-drenched street, the light from a passed\n\r";
-  const char* vampire_start = "   The pressures of Immortality begin to weigh down on you.  But more\n\r";
+  const char* hunter_start =
+      "   As you drive down the rain-drenched street, the light from a passed\n\r";
+  const char* vampire_start =
+      "   The pressures of Immortality begin to weigh down on you.  But more\n\r";
   EXPECT_TRUE(hunter.shows(hunter_start));
   EXPECT_FALSE(hunter.shows(vampire_start));
   EXPECT_TRUE(vampire.shows(vampire_start));
   EXPECT_FALSE(vampire.shows(hunter_start));
-  EXPECT_TRUE(hunter.shows("\n\r\n\r   You get a grip on your senses.  You pull the car off to the side of the\n\r"));
-  EXPECT_TRUE(vampire.shows("\n\r\n\r   As you comtemplate your existence, you remember WHY you chose this\n\r"));
+  EXPECT_TRUE(hunter.shows(
+      "\n\r\n\r   You get a grip on your senses.  You pull the car off to the side of the\n\r"));
+  EXPECT_TRUE(vampire.shows(
+      "\n\r\n\r   As you comtemplate your existence, you remember WHY you chose this\n\r"));
 }
 
 TEST(Despair, EndingItAllShowsTheEndAndLeaves) {
@@ -57,14 +61,18 @@ TEST(Despair, EndingItAllShowsTheEndAndLeaves) {
     const char* last_road;
   };
   for (const Case& c :
-       {Case{false, "\n\r\n\r   You drive up to Widow's Peak, the most notorious road you know.\n\r"},
-        Case{true, "\n\r\n\r   You decide to end it all by waiting until sunrise, watching it in all of\n\r"
-                   "its glory... one last time...\n\r\n\r\n\r"}}) {
+       {Case{false,
+             "\n\r\n\r   You drive up to Widow's Peak, the most notorious road you know.\n\r"},
+        Case{true,
+             "\n\r\n\r   You decide to end it all by waiting until sunrise, watching it in all "
+             "of\n\r"
+             "its glory... one last time...\n\r\n\r\n\r"}}) {
     Scene s(c.vampire, "E  ");
     EXPECT_EQ(s.exit, std::optional<int>(0));
     const std::string text = s.t.text();
     const auto road = text.find(c.last_road);
-    const auto end = text.find("\n\r                                  THE END...\n\r\n\r[ More... ]");
+    const auto end =
+        text.find("\n\r                                  THE END...\n\r\n\r[ More... ]");
     ASSERT_NE(road, std::string::npos);
     ASSERT_NE(end, std::string::npos);
     EXPECT_LT(road, end);

@@ -14,7 +14,8 @@ constexpr size_t kHeight = 24;
 
 // The visible lines of what was sent after the last clear screen.
 std::vector<std::string> lines_of(const std::string& text) {
-  std::string screen = text.substr(text.rfind('\f') == std::string::npos ? 0 : text.rfind('\f') + 1);
+  std::string screen =
+      text.substr(text.rfind('\f') == std::string::npos ? 0 : text.rfind('\f') + 1);
   std::vector<std::string> lines(1);
   for (char c : screen) {
     if (c == '\n') {
@@ -44,9 +45,9 @@ TEST(StoryLayout, AdvancementScreensFit) {
     void (*show)(Game&);
   };
   const Screen screens[] = {
-      {"arrival", show_ririzi_arrival},         {"creed", show_ririzi_creed},
-      {"tattoo", show_ririzi_tattoo},           {"master", show_master_first_meeting},
-      {"hunt", show_hunter_ending_hunt},        {"reunion", show_hunter_ending_reunion},
+      {"arrival", show_ririzi_arrival},        {"creed", show_ririzi_creed},
+      {"tattoo", show_ririzi_tattoo},          {"master", show_master_first_meeting},
+      {"hunt", show_hunter_ending_hunt},       {"reunion", show_hunter_ending_reunion},
       {"vampire ending", show_vampire_ending},
   };
   for (const Screen& s : screens) {

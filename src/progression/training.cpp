@@ -44,7 +44,8 @@ void show_balance(Game& game, const Allocations& hours) {
   door.printf("You will finish training WHEN you reach zero hours.  (If you go under\n\r");
   door.printf("zero, then you must readjust your hours to balance out at zero.)\n\r\n\r");
   door.printf("Hours trained are directly equal to points to add.\n\r");
-  door.printf("\"Max\" is the maximum number of hours you can spend/points to add on that trait.\n\r\n\r");
+  door.printf(
+      "\"Max\" is the maximum number of hours you can spend/points to add on that trait.\n\r\n\r");
   door.printf("   Trait       Current   Max   Train\n\r");
   door.printf("   =================================\n\r`bright white`");
   for (std::size_t i = 0; i < kTraits.size(); ++i) {
@@ -55,7 +56,9 @@ void show_balance(Game& game, const Allocations& hours) {
 }
 
 // Wrapping like the record's 16-bit fields, which nothing caps.
-void add_to(int16_t& field, int16_t points) { field = static_cast<int16_t>(field + points); }
+void add_to(int16_t& field, int16_t points) {
+  field = static_cast<int16_t>(field + points);
+}
 
 void apply_session(PlayerRecord& p, const Allocations& hours) {
   for (std::size_t i = 0; i < kTraits.size(); ++i) add_to(p.*kTraits[i].field, hours[i]);

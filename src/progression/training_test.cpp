@@ -58,7 +58,9 @@ TEST_F(Training, SessionIsSavedAtTheCurrentSlot) {
 }
 
 TEST_F(Training, OverspendingShowsNegativeHoursUntilRebalanced) {
-  train("A50\ryC20\ryD20\ryE20\ryF20\ryG20\ryH20\ry" "A0\ry ");
+  train(
+      "A50\ryC20\ryD20\ryE20\ryF20\ryG20\ryH20\ry"
+      "A0\ry ");
   EXPECT_NE(t.text().find("You have -50 hours left to spend\n\r"), std::string::npos);
   const PlayerRecord& p = t.game.current;
   EXPECT_EQ(p.max_hit_points, 45);
@@ -68,7 +70,10 @@ TEST_F(Training, OverspendingShowsNegativeHoursUntilRebalanced) {
 }
 
 TEST_F(Training, ChoosingATraitAgainReplacesItsHours) {
-  train("A50\ry" "A30\ry" "B5\ryC20\ryD20\ryE20\ryF5\ryG20\ry ");
+  train(
+      "A50\ry"
+      "A30\ry"
+      "B5\ryC20\ryD20\ryE20\ryF5\ryG20\ry ");
   const std::string text = t.text();
   EXPECT_NE(text.find("You have 70 hours left to spend"), std::string::npos);
   EXPECT_NE(text.find("You have 90 hours left to spend"), std::string::npos);
@@ -112,11 +117,10 @@ TEST(TrainingHours, NumbersAboveTheMaxAreRefusedAndAskedAgain) {
     size_t refusals;
   };
   const Case cases[] = {
-      {50, "60\r50\ry", 50, 1},  // A
-      {5, "99\r5\ry", 5, 1},     // B
-      {20, "21\r30\r20\ry", 20, 2},
-      {20, "\ry", 0, 0},         // empty is 0, still confirmed
-      {20, "7\rn3\ry", 3, 0},    // n asks again
+      {50, "60\r50\ry", 50, 1},                         // A
+      {5, "99\r5\ry", 5, 1},                            // B
+      {20, "21\r30\r20\ry", 20, 2}, {20, "\ry", 0, 0},  // empty is 0, still confirmed
+      {20, "7\rn3\ry", 3, 0},                           // n asks again
   };
   for (const Case& c : cases) {
     TestGame t;
@@ -126,8 +130,7 @@ TEST(TrainingHours, NumbersAboveTheMaxAreRefusedAndAskedAgain) {
     EXPECT_EQ(count_of(text, "You cannot train for that many hours!"), c.refusals) << c.keys;
     EXPECT_NE(text.find("Train for how many hours: [max: " + std::to_string(c.max) + "] "),
               std::string::npos);
-    EXPECT_NE(text.find("Is " + std::to_string(c.expected) + " correct? (Y/N) "),
-              std::string::npos)
+    EXPECT_NE(text.find("Is " + std::to_string(c.expected) + " correct? (Y/N) "), std::string::npos)
         << c.keys;
   }
 }

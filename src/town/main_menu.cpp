@@ -9,9 +9,13 @@
 
 namespace {
 
-bool is_vampire(const Game& game) { return game.current.is_vampire != 0; }
+bool is_vampire(const Game& game) {
+  return game.current.is_vampire != 0;
+}
 
-void send_menu_file(Game& game) { game.door.send_file(is_vampire(game) ? "MENU2" : "MENU1"); }
+void send_menu_file(Game& game) {
+  game.door.send_file(is_vampire(game) ? "MENU2" : "MENU1");
+}
 
 void show_prompt(Game& game) {
   const char* keys = is_vampire(game) ? "[$HEWFYPQXOK?]> " : "[$HECNWFGLSTYPQXOK?]> ";

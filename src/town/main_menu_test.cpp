@@ -66,8 +66,8 @@ TEST(MainMenu, PromptShowsMovesMinutesAndThePathsKeys) {
   m.t.door.session.minutes_left = 42;
   EXPECT_EQ(m.play("QY"), 'Y');
   EXPECT_NE(m.t.text().find("<<HUNTER MENU>>\r\n[ 17 moves left ][ 42 mins left ]\n\r"
-                          "[$HECNWFGLSTYPQXOK?]> Q\n\r"
-                          "Are you sure you want to QUIT? (Y/N) Y\n\r\n\r"),
+                            "[$HECNWFGLSTYPQXOK?]> Q\n\r"
+                            "Are you sure you want to QUIT? (Y/N) Y\n\r\n\r"),
             std::string::npos);
 
   Menu vampire_side;

@@ -42,7 +42,9 @@ constexpr std::array<MenuKey, 18> kMenuKeys = {{
 
 }  // namespace
 
-std::span<const MenuKey> menu_keys() { return kMenuKeys; }
+std::span<const MenuKey> menu_keys() {
+  return kMenuKeys;
+}
 
 std::string menu_key_set(bool vampire) {
   std::string keys;
