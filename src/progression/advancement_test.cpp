@@ -106,6 +106,7 @@ TEST_F(Advancement, VampireFirstSessionComesWithTheMaster) {
     PlayerRecord p = make_player("Ann Caller", "Nightshade", true);
     p.sex = c.sex;
     p.experience = 2600;
+    fresh.write_players({p});
     fresh.game.current = p;
     fresh.types(" " + kBalancedSession + " ");
     seek_advancement(fresh.game);
@@ -207,6 +208,7 @@ TEST_F(Advancement, EndingsSpeakOfThePartnerBySex) {
     PlayerRecord p = make_player("Ann Caller", "Nightshade", c.vampire);
     p.level = 13;
     p.sex = c.sex;
+    fresh.write_players({p});
     fresh.game.current = p;
     fresh.types("   ");
     fresh.run([&] { seek_advancement(fresh.game); });

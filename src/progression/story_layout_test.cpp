@@ -65,6 +65,7 @@ TEST(StoryLayout, DespairScreensFit) {
     for (const char* keys : {"e  ", "s "}) {
       TestGame t;
       t.game.current = widest('M', vampire);
+      t.write_players({t.game.current});
       t.types(keys);
       t.run([&] { despair_scene(t.game); });
       expect_fits(std::string(vampire ? "vampire " : "hunter ") + keys, lines_of(t.text()), 0);
