@@ -168,7 +168,7 @@ TEST_F(Advancement, LevelTwelveTrainsToThirteenThenTheNextVisitEnds) {
 }
 
 // Needs the player file module; enable when it is on main (passes against it).
-TEST_F(Advancement, DISABLED_EndingMarksTheRecordDeleted) {
+TEST_F(Advancement, EndingMarksTheRecordDeleted) {
   for (bool vampire : {false, true}) {
     TestGame fresh;
     PlayerRecord p = make_player("Ann Caller", "Nightshade", vampire);

@@ -82,7 +82,7 @@ TEST(Despair, EndingItAllShowsTheEndAndLeaves) {
 }
 
 // Needs the player file module; enable when it is on main (passes against it).
-TEST(Despair, DISABLED_EndingItAllMarksTheRecordDeleted) {
+TEST(Despair, EndingItAllMarksTheRecordDeleted) {
   for (bool vampire : {false, true}) {
     Scene s(vampire, "e  ");
     EXPECT_EQ(std::string(text_of(s.t.record(1).bbs_name)).substr(0, kDeletedMark.size()),

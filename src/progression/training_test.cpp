@@ -50,7 +50,7 @@ TEST_F(Training, BalancedSessionAddsThePointsHealsAndRaisesTheLevel) {
 }
 
 // Needs the player file module; enable when it is on main (passes against it).
-TEST_F(Training, DISABLED_SessionIsSavedAtTheCurrentSlot) {
+TEST_F(Training, SessionIsSavedAtTheCurrentSlot) {
   train(kBalancedSession);
   EXPECT_EQ(t.record(1).level, 2);
   EXPECT_EQ(t.record(1).max_hit_points, 95);
