@@ -16,14 +16,23 @@ constexpr const char* kGameRows = "\x1b[1;24r";
 
 LocalConsole::LocalConsole() : LocalConsole(0, 1) {}
 
-LocalConsole::LocalConsole(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
+LocalConsole::LocalConsole(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) { take_terminal(); }
+
+void LocalConsole::take_terminal() {
   if (isatty(in_fd_) && tcgetattr(in_fd_, &saved_) == 0) {
     termios raw = saved_;
     cfmakeraw(&raw);
     raw.c_oflag |= OPOST;
     if (tcsetattr(in_fd_, TCSANOW, &raw) == 0) raw_ = true;
   }
+  restored_ = false;
   write_out(kGameRows);
+}
+
+void LocalConsole::resume() {
+  if (!restored_) return;
+  take_terminal();
+  draw_status();
 }
 
 LocalConsole::~LocalConsole() {

@@ -26,8 +26,11 @@ class LocalConsole : public Connection {
   // the cursor and colour back as they were.
   void status_line(std::string_view text) override;
   void restore() override;
+  // Takes the terminal again after another program ran on it.
+  void resume() override;
 
  private:
+  void take_terminal();
   void write_out(std::string_view bytes);
   void draw_status();
 
