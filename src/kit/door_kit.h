@@ -123,6 +123,9 @@ class DoorKit {
   void check_inactivity(int64_t now);
   void warn(const char* text);
   void draw_status_line();
+  // display_file.cpp: a display file with the page prompt between screens
+  void send_paged(std::string_view bytes);
+  char page_prompt();  // 'Y' go on, '=' no more pausing, 'N' end the file
   // init() pieces, kept in kit_init.cpp
   void read_configuration();
   void read_door_information();

@@ -97,7 +97,7 @@ void DoorKit::draw_status_line() {
   if (last_status_ms_ >= 0 && now - last_status_ms_ < 1000) return;
   last_status_ms_ = now;
   char line[160];
-  std::snprintf(line, sizeof line, " %-35.35s  Time left: %4d min %s", session.caller_name.c_str(),
+  std::snprintf(line, sizeof line, " %-30.30s Time left: %3d min %s", session.caller_name.c_str(),
                 session.minutes_left, settings.status_title.c_str());
   connection_->status_line(line);
 }

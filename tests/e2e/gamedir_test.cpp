@@ -82,10 +82,22 @@ std::set<char> keys_named(const Rendered& screen) {
   return keys;
 }
 
-bool model_understands_avatar() {
-  kit::ScreenModel screen;
-  screen.feed("\x16\x01\x0f" "A\x19" "B\x03");
-  return screen.row_text(0) == "ABBB" && screen.at(0, 0).attr == 15;
+// The bytes that can end a line: AVATAR codes and their arguments removed, since an
+// attribute or a repeat count may well be 10, 12 or 13.
+std::string without_avatar_codes(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x19') {
+      i += 2;  // ^Y character count
+    } else if (bytes[i] == '\x16' && i + 1 < bytes.size()) {
+      const char code = bytes[++i];
+      if (code == '\x01') i += 1;       // ^V^A attribute
+      else if (code == '\x08') i += 2;  // ^V^H row column
+    } else {
+      out.push_back(bytes[i]);
+    }
+  }
+  return out;
 }
 
 struct DisplayFile {
@@ -99,9 +111,9 @@ class DisplayFileTest : public testing::TestWithParam<DisplayFile> {};
 
 TEST_P(DisplayFileTest, FitsTheScreenWithCrLfLinesAndEndsInGrey) {
   const auto& [name, max_lines] = GetParam();
-  if (name.ends_with(".AVT") && !model_understands_avatar()) GTEST_SKIP() << "screen model reads no AVATAR yet";
-  const std::string bytes = read_shipped(name);
-  ASSERT_FALSE(bytes.empty());
+  const std::string shipped = read_shipped(name);
+  ASSERT_FALSE(shipped.empty());
+  const std::string bytes = name.ends_with(".AVT") ? without_avatar_codes(shipped) : shipped;
   EXPECT_LE(shown_lines(bytes), max_lines);
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\n') {
@@ -111,7 +123,7 @@ TEST_P(DisplayFileTest, FitsTheScreenWithCrLfLinesAndEndsInGrey) {
     }
     EXPECT_NE(bytes[i], '\x0c') << name << ": a display file never clears the screen";
   }
-  const Rendered screen = render(bytes);
+  const Rendered screen = render(shipped);
   for (size_t n = 0; n < screen.lines.size(); ++n) {
     EXPECT_EQ(screen.lines[n].end_row, 0) << name << " line " << n + 1 << " wraps";
     EXPECT_LE(screen.lines[n].end_col, kit::kScreenColumns) << name << " line " << n + 1;
@@ -142,7 +154,6 @@ INSTANTIATE_TEST_SUITE_P(
 class PictureTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(PictureTest, AnsiAndAvatarShowTheSameCellsInTheSameColours) {
-  if (!model_understands_avatar()) GTEST_SKIP() << "screen model reads no AVATAR yet";
   const Rendered ansi = render(read_shipped(GetParam() + ".ANS"));
   const Rendered avatar = render(read_shipped(GetParam() + ".AVT"));
   ASSERT_EQ(ansi.lines.size(), avatar.lines.size());
@@ -182,7 +193,6 @@ TEST(MenuScreens, NameExactlyTheKeysOfTheirPath) {
                                                       {"MENU2", "$HEWFYPQXOK?"}};
   for (const auto& [base, keys] : keys_of) {
     for (const char* ext : {".ANS", ".AVT", ".ASC"}) {
-      if (std::string(ext) == ".AVT" && !model_understands_avatar()) continue;
       SCOPED_TRACE(base + ext);
       EXPECT_EQ(keys_named(render(read_shipped(base + ext))), std::set<char>(keys.begin(), keys.end()));
     }
@@ -220,13 +230,7 @@ TEST(PlayersGuide, IsPlainAsciiInCrLfLinesOfAtMost79Columns) {
   }
 }
 
-bool config_reader_ready() {
-  std::string keyword, value;
-  return kit::split_config_line("MOVES 1", keyword, value) && keyword == "MOVES";
-}
-
 TEST(SampleConfig, ReadsAsTheGameDefaultsAndLeavesLocalModeOff) {
-  if (!config_reader_ready()) GTEST_SKIP() << "the kit's configuration reader is not in yet";
   kit::KitConfig config;
   std::map<std::string, std::string> seen;
   ASSERT_TRUE(kit::read_config_file(kGameDir + "NOCTRA01.CFG", config,
