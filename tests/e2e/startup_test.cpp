@@ -181,3 +181,21 @@ TEST(Startup, NoDropFileAndNoLocalModeEndsWithAMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The kit's log is stamped with the door's own clock, here moved by libfaketime.
+TEST(Startup, LogIsStampedWithTheDoorsClock) {
+  GameDir dir;
+  dir.write_local_config(1);
+  RunOptions options = e2e::at_time("@1997-03-25 21:00:00", node(1));
+  options.env.emplace_back("TZ", "UTC0");
+  DoorProcess door(dir, options);
+  reach_title_menu(door);
+  door.type("qy ");
+  EXPECT_EQ(door.wait_exit(), 0);
+  const std::string log = dir.read("DOOR.LOG");
+  EXPECT_EQ(log.rfind("1997-03-25 21:0", 0), 0u) << log;
+}
+
+}  // namespace

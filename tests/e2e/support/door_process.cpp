@@ -56,6 +56,13 @@ std::string printable(std::string_view bytes) {
 }  // namespace
 
 ChildProcess::~ChildProcess() {
+  // Every run is also a sanitizer run when the door was built with them.
+  for (const std::string* text : {&out_, &err_}) {
+    for (const char* mark : {"runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer"}) {
+      if (text->find(mark) != std::string::npos)
+        ADD_FAILURE() << "the door reported a sanitizer fault:\n" << *text;
+    }
+  }
   if (pid_ > 0 && !status_) {
     ::kill(-pid_, SIGKILL);  // the door leads its own process group
     ::kill(pid_, SIGKILL);
@@ -73,6 +80,8 @@ std::unique_ptr<ChildProcess::Prepared> ChildProcess::prepare(const GameDir& dir
   p->dir = dir.path().string();
   std::vector<std::pair<std::string, std::string>> env = options.env;
   if (on_pty && !has_key(env, "TERM")) env.emplace_back("TERM", "xterm");
+  // Under the sanitizers a fault must end the door visibly, not scroll past on its screen.
+  if (!has_key(env, "UBSAN_OPTIONS")) env.emplace_back("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1");
   if (!options.faketime.empty()) {
     env.emplace_back("LD_PRELOAD", kFakeTimeLibrary);
     env.emplace_back("FAKETIME", options.faketime);
