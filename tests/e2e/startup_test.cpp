@@ -121,10 +121,10 @@ TEST(Startup, StdioCallerGetsTheTitleMenuInAnsiCodes) {
   ASSERT_TRUE(door.wait_for_output("[\x1b[1m More... \x1b[0;34;40m]"));
   door.type(" ");
   ASSERT_TRUE(door.wait_for_output(" Running on Node 1\n\r\n\r"));
-  // After the intro the colour is bright white (15).
+  // The first colour of the menu depends on what the maintenance printed before it;
+  // from there on every change is the difference to the colour before.
   ASSERT_TRUE(door.wait_for_output(
-      "\n\r"
-      "\x1b[0;34;40m(\x1b[1mE\x1b[0;34;40m)\x1b[1mnter the game\n\r"
+      "(\x1b[1mE\x1b[0;34;40m)\x1b[1mnter the game\n\r"
       "\x1b[0;34;40m(\x1b[1mL\x1b[0;34;40m)\x1b[1mist the players\n\r"
       "\x1b[0;34;40m(\x1b[1mD\x1b[0;34;40m)\x1b[1mocumentation on the game\n\r"
       "\x1b[0;34;40m(\x1b[1mQ\x1b[0;34;40m)\x1b[1muit back to the BBS\n\r"
