@@ -23,18 +23,18 @@ TEST(CommandLine, SwitchesAsTheBbsMayGiveThem) {
   const Case cases[] = {
       {{"-L2", "-N5"}, 2, 5, false},
       {{"-N5", "-L2"}, 2, 5, false},
-      {{"-N5", "-L7"}, -1, 0, true},   // -L is checked before any node is read
-      {{"-L", "-N5"}, -1, 0, true},    // the end of the argument is not 0, 1 or 2
-      {{"/n12"}, -1, 12, false},       // first character not examined, case ignored
+      {{"-N5", "-L7"}, -1, 0, true},  // -L is checked before any node is read
+      {{"-L", "-N5"}, -1, 0, true},   // the end of the argument is not 0, 1 or 2
+      {{"/n12"}, -1, 12, false},      // first character not examined, case ignored
       {{"xN3"}, -1, 3, false},
       {{}, -1, 0, false},
       {{"-N"}, -1, 0, false},
       {{"-Nabc"}, -1, 0, false},
-      {{"-N4x7"}, -1, 4, false},       // reading stops at the first non-digit
-      {{"-N1", "-N2"}, -1, 2, false},  // a later match wins
+      {{"-N4x7"}, -1, 4, false},              // reading stops at the first non-digit
+      {{"-N1", "-N2"}, -1, 2, false},         // a later match wins
       {{"-N1", "-N2", "-N9"}, -1, 2, false},  // a third argument is ignored
       {{"-N1", "-L0", "-L7"}, 0, 1, false},
-      {{"N", "L"}, -1, 0, false},      // shorter than two characters: nothing
+      {{"N", "L"}, -1, 0, false},  // shorter than two characters: nothing
       {{"-l1"}, 1, 0, false},
       {{"-N99999"}, -1, 32767, false},
   };

@@ -15,10 +15,9 @@ TEST(ConfigHandler, GameKeywordsFromARealFile) {
                ";MOVES 99\r\n"
                "SystemName The Crypt\r\n");
   kit::KitConfig config;
-  ASSERT_TRUE(kit::read_config_file(t.path("NOCTRA07.CFG"), config,
-                                    [&](const std::string& k, const std::string& v) {
-                                      on_config_line(t.game, k, v);
-                                    }));
+  ASSERT_TRUE(kit::read_config_file(
+      t.path("NOCTRA07.CFG"), config,
+      [&](const std::string& k, const std::string& v) { on_config_line(t.game, k, v); }));
   EXPECT_EQ(t.game.moves_per_day, 40);
   EXPECT_EQ(t.game.inactive_expire_days, 14);
 }
@@ -29,8 +28,8 @@ TEST(ConfigHandler, ValuesTakenAsWritten) {
     int16_t moves;
   };
   const Case cases[] = {
-      {"40", 40},   {"-5", -5},  {"  +12", 12}, {"", 0},          {"abc", 0},
-      {"7x3", 7},   {"0", 0},    {"99999", 32767}, {"-99999", -32768},
+      {"40", 40}, {"-5", -5},       {"  +12", 12},      {"", 0}, {"abc", 0}, {"7x3", 7},
+      {"0", 0},   {"99999", 32767}, {"-99999", -32768},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);

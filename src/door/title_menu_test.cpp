@@ -22,8 +22,8 @@ TEST(TitleMenu, QuitConfirmedEndsTheMenu) {
   TestGame t;
   t.types("qy");
   title_menu(t.game);
-  EXPECT_EQ(t.text(), std::string(kMenu) +
-                          "Q\n\r\n\rAre you sure you want to QUIT? (Y/N) Y\n\r\n\r");
+  EXPECT_EQ(t.text(),
+            std::string(kMenu) + "Q\n\r\n\rAre you sure you want to QUIT? (Y/N) Y\n\r\n\r");
   EXPECT_FALSE(t.line->keys_left());
 }
 

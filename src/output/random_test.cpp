@@ -36,7 +36,8 @@ TEST(Random, FirstDrawsFollowTheRule) {
     game.set_seed(static_cast<int16_t>(seed));
     ReferenceGenerator ref{seed & 0xFFFF};
     for (int n : {1, 2, 6, 10, 100, 1000, 32767}) {
-      for (int draw = 0; draw < 50; ++draw) ASSERT_EQ(game.below(static_cast<int16_t>(n)), ref.below(n));
+      for (int draw = 0; draw < 50; ++draw)
+        ASSERT_EQ(game.below(static_cast<int16_t>(n)), ref.below(n));
     }
   }
 }

@@ -14,7 +14,9 @@ using e2e::StdioDoor;
 
 constexpr const char* kGuide = "THE NIGHT GUIDE\r\nStay out of the rain.\r\n";
 
-RunOptions node(int n) { return e2e::with_args({"-N" + std::to_string(n)}); }
+RunOptions node(int n) {
+  return e2e::with_args({"-N" + std::to_string(n)});
+}
 
 // Start-up in local mode up to the title menu's prompt.
 void reach_title_menu(DoorProcess& door) {
@@ -123,16 +125,18 @@ TEST(Startup, StdioCallerGetsTheTitleMenuInAnsiCodes) {
   ASSERT_TRUE(door.wait_for_output(" Running on Node 1\n\r\n\r"));
   // The first colour of the menu depends on what the maintenance printed before it;
   // from there on every change is the difference to the colour before.
-  ASSERT_TRUE(door.wait_for_output(
-      "(\x1b[1mE\x1b[0;34;40m)\x1b[1mnter the game\n\r"
-      "\x1b[0;34;40m(\x1b[1mL\x1b[0;34;40m)\x1b[1mist the players\n\r"
-      "\x1b[0;34;40m(\x1b[1mD\x1b[0;34;40m)\x1b[1mocumentation on the game\n\r"
-      "\x1b[0;34;40m(\x1b[1mQ\x1b[0;34;40m)\x1b[1muit back to the BBS\n\r"
-      "\n\r\x1b[35mWhat do you want to do\x1b[0;35;40m?\x1b[1;37m "));
+  ASSERT_TRUE(
+      door.wait_for_output("(\x1b[1mE\x1b[0;34;40m)\x1b[1mnter the game\n\r"
+                           "\x1b[0;34;40m(\x1b[1mL\x1b[0;34;40m)\x1b[1mist the players\n\r"
+                           "\x1b[0;34;40m(\x1b[1mD\x1b[0;34;40m)\x1b[1mocumentation on the game\n\r"
+                           "\x1b[0;34;40m(\x1b[1mQ\x1b[0;34;40m)\x1b[1muit back to the BBS\n\r"
+                           "\n\r\x1b[35mWhat do you want to do\x1b[0;35;40m?\x1b[1;37m "));
   door.type("Q");
-  ASSERT_TRUE(door.wait_for_output("Q\x1b[0;37;40m\n\r\n\r\x1b[1;31mAre you sure you want to QUIT? (Y/N) "));
+  ASSERT_TRUE(door.wait_for_output(
+      "Q\x1b[0;37;40m\n\r\n\r\x1b[1;31mAre you sure you want to QUIT? (Y/N) "));
   door.type("Y");
-  ASSERT_TRUE(door.wait_for_output("\x1b[1;34mPress Any Key to Return to \x1b[33mThe Rainy City...\n\r"));
+  ASSERT_TRUE(
+      door.wait_for_output("\x1b[1;34mPress Any Key to Return to \x1b[33mThe Rainy City...\n\r"));
   door.type(" ");
   EXPECT_EQ(door.wait_exit(), 0);
   EXPECT_FALSE(dir.exists("NODE0001.DAT"));
@@ -145,10 +149,11 @@ TEST(Startup, BadLanguageSwitchGivesTheUsageLines) {
   dir.write_config(1, {"SystemName The Rainy City"});
   dir.write_door_sys(DoorSys{});
   StdioDoor door(dir, e2e::with_args({"-N1", "-L7"}));
-  ASSERT_TRUE(door.wait_for_output("The -L option needs to be used as follows:\n"
-                                   " -L0 ... would be Prude\n\r"
-                                   " -L1 ... would be Rude\n\r"
-                                   " -L2 ... would be Lewd\n\r"));
+  ASSERT_TRUE(
+      door.wait_for_output("The -L option needs to be used as follows:\n"
+                           " -L0 ... would be Prude\n\r"
+                           " -L1 ... would be Rude\n\r"
+                           " -L2 ... would be Lewd\n\r"));
   ASSERT_TRUE(door.wait_for_output("Press Any Key to Return to "));
   door.type(" ");
   EXPECT_EQ(door.wait_exit(), 0);

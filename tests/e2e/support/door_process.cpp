@@ -41,14 +41,18 @@ bool has_key(const std::vector<std::pair<std::string, std::string>>& env, std::s
 std::string printable(std::string_view bytes) {
   std::string out;
   for (unsigned char c : bytes) {
-    if (c == '\x1b') out += "\\e";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n\n";
+    if (c == '\x1b')
+      out += "\\e";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n\n";
     else if (c < 32 || c >= 127) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02x", c);
       out += hex;
-    } else out.push_back(static_cast<char>(c));
+    } else
+      out.push_back(static_cast<char>(c));
   }
   return out;
 }
@@ -74,14 +78,15 @@ ChildProcess::~ChildProcess() {
 }
 
 std::unique_ptr<ChildProcess::Prepared> ChildProcess::prepare(const GameDir& dir,
-                                                               const RunOptions& options,
-                                                               bool on_pty) {
+                                                              const RunOptions& options,
+                                                              bool on_pty) {
   auto p = std::make_unique<Prepared>();
   p->dir = dir.path().string();
   std::vector<std::pair<std::string, std::string>> env = options.env;
   if (on_pty && !has_key(env, "TERM")) env.emplace_back("TERM", "xterm");
   // Under the sanitizers a fault must end the door visibly, not scroll past on its screen.
-  if (!has_key(env, "UBSAN_OPTIONS")) env.emplace_back("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1");
+  if (!has_key(env, "UBSAN_OPTIONS"))
+    env.emplace_back("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1");
   if (!options.faketime.empty()) {
     env.emplace_back("LD_PRELOAD", kFakeTimeLibrary);
     env.emplace_back("FAKETIME", options.faketime);
@@ -196,7 +201,9 @@ bool ChildProcess::reap(bool block) {
   return true;
 }
 
-bool ChildProcess::running() { return !reap(false); }
+bool ChildProcess::running() {
+  return !reap(false);
+}
 
 std::optional<int> ChildProcess::wait_exit(double seconds) {
   const Deadline deadline = deadline_after(seconds);

@@ -23,8 +23,8 @@ inline constexpr const char* kFakeTimeLibrary =
     "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
 struct RunOptions {
-  std::vector<std::string> args;                            // after the program name
-  std::vector<std::pair<std::string, std::string>> env;     // set in the door's environment
+  std::vector<std::string> args;                         // after the program name
+  std::vector<std::pair<std::string, std::string>> env;  // set in the door's environment
   std::vector<std::string> unset_env = {"TASK", "FAKETIME", "LD_PRELOAD"};
   // When set, the door runs under libfaketime starting at this time, e.g.
   // "@2001-01-05 12:00:00" (local time of the TZ given in env, if any).

@@ -78,7 +78,9 @@ TerminalScreen::TerminalScreen(int rows, int cols, bool utf8)
   vterm_screen_reset(screen_, 1);
 }
 
-TerminalScreen::~TerminalScreen() { vterm_free(vt_); }
+TerminalScreen::~TerminalScreen() {
+  vterm_free(vt_);
+}
 
 int TerminalScreen::push_line(int cols, const void* cells, void* self) {
   auto* me = static_cast<TerminalScreen*>(self);
