@@ -24,6 +24,10 @@ extern const GenderWords gender_words[2];
 extern const LevelWords level_words[3];
 
 // The column the player's own story uses: 0 for a male player (the partner is a woman).
-inline const GenderWords& player_gender_words(char sex) { return gender_words[sex == 'M' ? 0 : 1]; }
+inline const GenderWords& player_gender_words(char sex) {
+  return gender_words[sex == 'M' ? 0 : 1];
+}
 // The column for another person of the given sex.
-inline const GenderWords& person_gender_words(char sex) { return gender_words[sex == 'F' ? 0 : 1]; }
+inline const GenderWords& person_gender_words(char sex) {
+  return gender_words[sex == 'F' ? 0 : 1];
+}

@@ -26,6 +26,8 @@ class Connection {
   virtual void status_line(std::string_view /*text*/) {}
   // Puts the terminal back as it was found; safe to call more than once.
   virtual void restore() {}
+  // Takes the terminal again after restore() (another program ran on the line).
+  virtual void resume() {}
   // Ends the call (telnet: closes the socket). Default: nothing to do.
   virtual void hang_up() {}
 };

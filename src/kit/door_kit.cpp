@@ -100,7 +100,8 @@ int DoorKit::get_key(bool wait) {
       note_key();
       return *byte;
     }
-    if (!wait) return 0;
+    // While the door is ending nothing more will arrive to wait for.
+    if (!wait || exiting_) return 0;
     clock_.wait_for_input(connection_->wait_fd(), 1000);
   }
 }

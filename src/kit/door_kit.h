@@ -26,6 +26,19 @@ struct DoorExit {
 
 enum class ExitReason { Normal, CarrierLost, TimeUp, Inactivity, Sysop, NoDropFile };
 
+// Errorlevels of the ways the kit ends the door by itself (the game's own exits are 0).
+inline constexpr int kErrorlevelCarrierLost = 1;
+inline constexpr int kErrorlevelNoDropFile = 2;
+inline constexpr int kErrorlevelTimeUp = 3;
+inline constexpr int kErrorlevelInactivity = 4;
+
+// The settings of the configuration that the kit applies after the drop file.
+struct KitTimes {
+  int inactivity_seconds = 200;
+  int page_seconds = 15;
+  PagingHours paging_today;  // from today's weekday line; -1 when not set
+};
+
 struct KitHooks {
   std::function<void(const std::string& keyword, const std::string& value)> on_config_line;
   std::function<void()> before_exit;
@@ -52,6 +65,7 @@ class DoorKit {
   KitHooks hooks;
   KitSettings settings;
   KitConfig config;
+  KitTimes times;
   // Where the configuration, drop file (without BBSDir), display files and log are
   // looked for. Becomes DoorDir when the configuration names one.
   std::filesystem::path dir = ".";
@@ -90,6 +104,8 @@ class DoorKit {
   [[noreturn]] void exit(int errorlevel, bool hang_up, ExitReason reason = ExitReason::Normal);
 
   Clock& clock() { return clock_; }
+  // Why the door ended; Normal until exit() has run.
+  ExitReason exit_reason() const { return exit_reason_; }
   Connection& connection();
   const ScreenModel& screen() const { return screen_; }
   Log& log() { return log_; }
@@ -102,14 +118,27 @@ class DoorKit {
   std::optional<unsigned char> next_byte();
   void note_key();
   void collect_input();
-  void check_limits();
+  void check_carrier();
+  void check_time_limit(int64_t now);
+  void check_inactivity(int64_t now);
   void warn(const char* text);
   void draw_status_line();
+  // display_file.cpp: a display file with the page prompt between screens
+  void send_paged(std::string_view bytes);
+  char page_prompt();  // 'Y' go on, '=' no more pausing, 'N' end the file
   // init() pieces, kept in kit_init.cpp
   void read_configuration();
   void read_door_information();
   void choose_connection();
+  void settle_node();
   void apply_late_settings();
+  void change_to_door_dir();
+  void ask_local_caller_name();
+  void open_log();
+  [[noreturn]] void end_for_missing_drop_file(const std::string& why);
+  bool wait_for_reply(std::string_view tail, int ticks);
+  // exit() with the reason remembered for exit_reason().
+  [[noreturn]] void leave(int errorlevel, ExitReason reason);
 
   Clock& clock_;
   std::unique_ptr<Connection> connection_;
@@ -117,6 +146,8 @@ class DoorKit {
   Log log_;
   bool started_ = false;
   bool exiting_ = false;
+  ExitReason exit_reason_ = ExitReason::Normal;
+  std::string drop_file_;  // the drop file read, for the log
   int last_sent_attribute_ = -1;  // -1: nothing sent since start or the last clear
   int64_t start_ms_ = 0;
   int16_t start_minutes_ = 0;

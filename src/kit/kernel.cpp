@@ -1,19 +1,22 @@
-// The kit's periodic work: collecting keys, watching carrier, the caller's time
-// and inactivity, and keeping the status line current.
+// The kit's periodic work: collecting keys, watching carrier (and the hang-up
+// signals), the caller's time and inactivity, and keeping the status line current.
 #include <cstdio>
 
 #include "kit/door_kit.h"
+#include "kit/signals.h"
 
 namespace kit {
 namespace {
 
 constexpr int kInactivityWarningSeconds = 30;
-constexpr int kDefaultInactivitySeconds = 200;
+constexpr int kLastWarningMinutes = 2;
 
 }  // namespace
 
 void DoorKit::collect_input() {
+  bool received = false;
   while (auto byte = connection_->receive()) {
+    received = true;
     // A telnet or terminal Enter may arrive as CR LF or CR NUL: one key.
     if (last_was_cr_ && (*byte == '\n' || *byte == '\0')) {
       last_was_cr_ = false;
@@ -22,6 +25,8 @@ void DoorKit::collect_input() {
     last_was_cr_ = (*byte == '\r');
     keys_.push_back(*byte);
   }
+  // Typing ahead while the game is busy is activity too, even before the keys are read.
+  if (received) note_key();
 }
 
 std::optional<unsigned char> DoorKit::next_byte() {
@@ -43,15 +48,25 @@ void DoorKit::warn(const char* text) {
   set_attrib(attribute);
 }
 
-void DoorKit::check_limits() {
-  const int64_t now = clock_.millis();
+void DoorKit::check_carrier() {
+  if (const int number = pending_end_signal(); number != 0) {
+    log_.write(clock_.now(), "signal " + std::to_string(number) + " received");
+    leave(kErrorlevelCarrierLost, ExitReason::CarrierLost);
+  }
+  // Keys that arrived before the line dropped are still the caller's to use.
+  if (!connection_->carrier() && keys_.empty()) {
+    leave(kErrorlevelCarrierLost, ExitReason::CarrierLost);
+  }
+}
+
+void DoorKit::check_time_limit(int64_t now) {
   const int elapsed_minutes = static_cast<int>((now - start_ms_) / 60000);
   session.minutes_left = static_cast<int16_t>(start_minutes_ - elapsed_minutes);
   if (session.minutes_left <= 0) {
     warn("\a\n\r`bright red`Your time is up for this call.  Returning to the BBS...\n\r");
-    exit(3, false, ExitReason::TimeUp);
+    leave(kErrorlevelTimeUp, ExitReason::TimeUp);
   }
-  if (session.minutes_left <= 2 && time_warned_at_ != session.minutes_left) {
+  if (session.minutes_left <= kLastWarningMinutes && time_warned_at_ != session.minutes_left) {
     time_warned_at_ = session.minutes_left;
     char line[96];
     std::snprintf(line, sizeof line,
@@ -59,16 +74,17 @@ void DoorKit::check_limits() {
                   session.minutes_left, session.minutes_left == 1 ? "" : "s");
     warn(line);
   }
+}
 
-  const int timeout =
-      config.inactivity_timeout > 0 ? config.inactivity_timeout : kDefaultInactivitySeconds;
+void DoorKit::check_inactivity(int64_t now) {
+  const int timeout = times.inactivity_seconds;
   const int64_t idle = (now - last_key_ms_) / 1000;
   if (idle >= timeout) {
     warn("\a\n\r`bright red`No key pressed for too long.  Returning to the BBS...\n\r");
-    exit(4, false, ExitReason::Inactivity);
+    leave(kErrorlevelInactivity, ExitReason::Inactivity);
   }
-  const int warn_at = timeout > 2 * kInactivityWarningSeconds ? timeout - kInactivityWarningSeconds
-                                                              : timeout / 2;
+  const int warn_at =
+      timeout > 2 * kInactivityWarningSeconds ? timeout - kInactivityWarningSeconds : timeout / 2;
   if (idle >= warn_at && !inactivity_warned_) {
     inactivity_warned_ = true;
     warn("\a\n\r`bright yellow`Are you still there?  Press a key, or the call will end soon.\n\r");
@@ -90,8 +106,10 @@ void DoorKit::kernel() {
   ensure_started();
   if (exiting_) return;
   collect_input();
-  if (!connection_->carrier() && keys_.empty()) exit(1, false, ExitReason::CarrierLost);
-  check_limits();
+  check_carrier();
+  const int64_t now = clock_.millis();
+  check_time_limit(now);
+  check_inactivity(now);
   draw_status_line();
 }
 

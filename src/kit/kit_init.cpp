@@ -1,13 +1,31 @@
-// Starting the kit: configuration, door information, the caller's line, the log.
+// Starting the kit: configuration, node, door information, the caller's line, the
+// settings that win over the drop file, and the log.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "kit/door_kit.h"
+#include "kit/drop_file.h"
 #include "kit/local_console.h"
+#include "kit/signals.h"
 #include "kit/stdio_connection.h"
 
 namespace kit {
+namespace {
+
+constexpr int kMaximumDoorMinutes = 1440;
+constexpr int kLocalNameLength = 35;
+
+// "C:\" and "/" are roots and keep their separator; "D:\DOORS\" loses it.
+std::string without_trailing_separator(std::string dir) {
+  const bool root = dir == "/" || dir == "\\" || (dir.size() == 3 && dir[1] == ':');
+  if (!root && dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+  return dir;
+}
+
+}  // namespace
 
 void DoorKit::init() {
   if (started_) return;
@@ -15,32 +33,71 @@ void DoorKit::init() {
   start_ms_ = clock_.millis();
   last_key_ms_ = start_ms_;
   read_configuration();
+  settle_node();
   if (settings.read_door_information) read_door_information();
   choose_connection();
   apply_late_settings();
-  log_.open(dir / config.log_file_name, settings.program_name, !config.disable_logging);
-  log_.write(clock_.now(), "start, node " + std::to_string(session.kit_node));
-  log_.write(clock_.now(), "caller " + session.caller_name);
+  open_log();
+  log_.write(clock_.now(), "start on node " + std::to_string(session.kit_node));
   start_minutes_ = session.minutes_left;
+  if (session.caller_name.empty() && config.local_mode && settings.read_door_information) {
+    ask_local_caller_name();
+  }
+  log_.write(clock_.now(),
+             "caller " + session.caller_name + ", " +
+                 (session.connect_speed == 0 ? std::string("local")
+                                             : std::to_string(session.connect_speed) + " bps") +
+                 (drop_file_.empty() ? std::string() : ", from " + drop_file_) + ", " +
+                 std::to_string(session.minutes_left) + " minutes");
 }
 
 void DoorKit::read_configuration() {
   if (settings.config_file.empty()) return;
   read_config_file(dir / settings.config_file, config, hooks.on_config_line);
-  if (config.node > 0) session.kit_node = static_cast<int16_t>(config.node);
-  if (session.kit_node == 0) session.kit_node = 1;
+}
+
+void DoorKit::settle_node() {
+  const char* task = std::getenv("TASK");
+  long node = session.kit_node;
+  if (task != nullptr && *task != '\0') {
+    node = config_number(task);
+  } else if (config.node >= 0) {
+    node = config.node;
+  }
+  if (node <= 0) node = 1;
+  session.kit_node = static_cast<int16_t>(node > 32767 ? 32767 : node);
 }
 
 void DoorKit::read_door_information() {
   if (config.local_mode) {
     session.connect_speed = 0;
-    if (session.caller_name.empty()) session.caller_name = config.sysop_name;
+    session.caller_name = config.sysop_name;
     return;
   }
-  // Drop files come with the door information reader.
+  const std::filesystem::path where = config.bbs_dir.empty() ? dir : dir / config.bbs_dir;
+  std::error_code ignored;
+  const std::filesystem::path shown = std::filesystem::absolute(where, ignored).lexically_normal();
+  DropFileResult found = read_drop_file(shown.empty() ? where : shown, session.kit_node, session);
+  if (!found.ok) end_for_missing_drop_file(found.message);
+  drop_file_ = found.file.string();
+  if (found.node > 0)
+    session.kit_node = static_cast<int16_t>(found.node > 32767 ? 32767 : found.node);
+}
+
+void DoorKit::end_for_missing_drop_file(const std::string& why) {
+  const std::string text = "cannot start: " + why +
+                           ". Run it from the BBS as a door, or set LocalMode in " +
+                           (settings.config_file.empty() ? std::string("its configuration file")
+                                                         : settings.config_file) +
+                           " to play on this console.";
+  std::fprintf(stderr, "%s: %s\n", settings.program_name.c_str(), text.c_str());
+  open_log();
+  log_.write(clock_.now(), text);
+  leave(kErrorlevelNoDropFile, ExitReason::NoDropFile);
 }
 
 void DoorKit::choose_connection() {
+  install_signal_handlers();
   if (connection_) return;
   if (session.connect_speed == 0) {
     connection_ = std::make_unique<LocalConsole>();
@@ -50,27 +107,54 @@ void DoorKit::choose_connection() {
 }
 
 void DoorKit::apply_late_settings() {
+  if (config.serial_port >= 0)
+    session.serial_port = static_cast<uint8_t>(config.serial_port & 0xff);
   if (!config.sysop_name.empty()) session.sysop_name = config.sysop_name;
   if (!config.system_name.empty()) session.board_name = config.system_name;
-  if (config.maximum_door_time > 0 && config.maximum_door_time <= 1440 &&
+  if (session.board_name.empty()) session.board_name = "the BBS";
+  std::time_t now = clock_.now();
+  std::tm local{};
+  localtime_r(&now, &local);
+  times.paging_today = config.paging_hours[static_cast<std::size_t>(local.tm_wday % 7)];
+  if (config.inactivity_timeout > 0) times.inactivity_seconds = config.inactivity_timeout;
+  times.page_seconds = config.page_duration;
+  if (config.maximum_door_time >= 1 && config.maximum_door_time <= kMaximumDoorMinutes &&
       session.minutes_left > config.maximum_door_time) {
     session.minutes_left = static_cast<int16_t>(config.maximum_door_time);
   }
-  if (!config.door_dir.empty()) {
-    if (chdir(config.door_dir.c_str()) == 0) dir = ".";
+  change_to_door_dir();
+}
+
+void DoorKit::change_to_door_dir() {
+  if (config.door_dir.empty()) return;
+  const std::filesystem::path target = dir / without_trailing_separator(config.door_dir);
+  if (chdir(target.c_str()) == 0) {
+    dir = ".";
+  } else {
+    log_.write(clock_.now(),
+               "cannot change to DoorDir " + target.string() + ", staying in " + dir.string());
   }
 }
 
-int DoorKit::spawn(const std::string& command_line) {
-  ensure_started();
-  ScreenBuffer saved;
-  save_screen(saved);
-  connection_->restore();
-  int status = std::system(command_line.c_str());
-  restore_screen(saved);
-  return status;
+void DoorKit::open_log() {
+  if (log_.opened()) return;
+  std::filesystem::path file = dir / config.log_file_name;
+  log_.open(file, settings.program_name, !config.disable_logging);
 }
 
-void DoorKit::autodetect() { ensure_started(); }
+void DoorKit::ask_local_caller_name() {
+  while (session.caller_name.empty()) {
+    printf("\n\rPlease enter your name: ");
+    std::string name = input_str(kLocalNameLength, ' ', 254);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!name.empty() && name.front() == ' ') name.erase(name.begin());
+    session.caller_name = name;
+  }
+}
+
+void DoorKit::leave(int errorlevel, ExitReason reason) {
+  if (!exiting_) exit_reason_ = reason;
+  exit(errorlevel, false, reason);
+}
 
 }  // namespace kit

@@ -14,6 +14,7 @@ class Log {
   void open(const std::filesystem::path& file, std::string program_name, bool enabled);
   void write(std::time_t when, std::string_view event);
   bool enabled() const { return enabled_; }
+  bool opened() const { return opened_; }
   const std::filesystem::path& file() const { return file_; }
 
  private:

@@ -1,64 +1,351 @@
 #include "kit/screen.h"
 
-namespace kit {
+#include <algorithm>
 
-ScreenModel::ScreenModel() { clear(); }
+namespace kit {
+namespace {
+
+constexpr unsigned char kEscape = 0x1b;
+constexpr unsigned char kAvatarLead = 0x16;    // ^V
+constexpr unsigned char kAvatarRepeat = 0x19;  // ^Y char count
+constexpr std::size_t kMaxParams = 32;         // longer CSI parameters are junk
+
+// ANSI colour order (black red green yellow blue magenta cyan white) to PC order.
+constexpr uint8_t kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+uint8_t swap_colours(uint8_t attr) {
+  return static_cast<uint8_t>((attr & 0x88) | ((attr & 0x07) << 4) | ((attr >> 4) & 0x07));
+}
+
+}  // namespace
+
+bool is_screen_glyph(unsigned char c) {
+  switch (c) {
+    case 0:
+    case 7:
+    case '\b':
+    case '\t':
+    case '\n':
+    case 0x0c:
+    case '\r':
+    case kAvatarLead:
+    case kAvatarRepeat:
+    case kEscape:
+      return false;
+    default:
+      return true;
+  }
+}
+
+ScreenModel::ScreenModel() {
+  clear();
+}
+
+uint8_t ScreenModel::cell_attribute() const {
+  return reverse_ ? swap_colours(attr_) : attr_;
+}
+
+void ScreenModel::set_attribute(uint8_t attr) {
+  attr_ = attr;
+  reverse_ = false;
+}
 
 void ScreenModel::clear() {
-  cells_.fill(Cell{' ', attr_});
+  cells_.fill(Cell{' ', cell_attribute()});
   row_ = col_ = 0;
+  wrap_pending_ = false;
 }
 
 void ScreenModel::scroll_up() {
-  for (int r = 1; r < kScreenRows; ++r) {
-    for (int c = 0; c < kScreenColumns; ++c) cells_[(r - 1) * kScreenColumns + c] = at(r, c);
+  std::copy(cells_.begin() + kScreenColumns, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - kScreenColumns, cells_.end(), Cell{' ', cell_attribute()});
+}
+
+void ScreenModel::line_feed() {
+  wrap_pending_ = false;
+  if (row_ == kScreenRows - 1) {
+    scroll_up();
+  } else {
+    ++row_;
   }
-  for (int c = 0; c < kScreenColumns; ++c) cells_[(kScreenRows - 1) * kScreenColumns + c] = {' ', 7};
+}
+
+void ScreenModel::move_to(int row, int col) {
+  row_ = std::clamp(row, 0, kScreenRows - 1);
+  col_ = std::clamp(col, 0, kScreenColumns - 1);
+  wrap_pending_ = false;
 }
 
 void ScreenModel::put(unsigned char c) {
-  if (col_ >= kScreenColumns) {
+  if (wrap_pending_) {
     col_ = 0;
-    if (++row_ >= kScreenRows) {
-      scroll_up();
-      row_ = kScreenRows - 1;
-    }
+    line_feed();
   }
-  cells_[row_ * kScreenColumns + col_] = {c, attr_};
-  ++col_;
+  cells_[row_ * kScreenColumns + col_] = {c, cell_attribute()};
+  if (col_ == kScreenColumns - 1) {
+    wrap_pending_ = true;
+  } else {
+    ++col_;
+  }
+}
+
+void ScreenModel::erase(int from, int to) {
+  std::fill(cells_.begin() + from, cells_.begin() + to, Cell{' ', cell_attribute()});
+}
+
+void ScreenModel::erase_display(int mode) {
+  const int here = row_ * kScreenColumns + col_;
+  if (mode == 0) {
+    erase(here, kScreenColumns * kScreenRows);
+  } else if (mode == 1) {
+    erase(0, here + 1);
+  } else if (mode == 2) {
+    // Callers' terminals home the cursor on a full erase, as the DOS driver did.
+    clear();
+  }
+}
+
+void ScreenModel::erase_line(int mode) {
+  const int start = row_ * kScreenColumns;
+  if (mode == 0) {
+    erase(start + col_, start + kScreenColumns);
+  } else if (mode == 1) {
+    erase(start, start + col_ + 1);
+  } else if (mode == 2) {
+    erase(start, start + kScreenColumns);
+  }
 }
 
 void ScreenModel::feed(std::string_view bytes) {
   for (unsigned char c : bytes) {
     switch (state_) {
+      case State::Text:
+        text_byte(c);
+        break;
       case State::Escape:
-        state_ = (c == '[') ? State::Csi : State::Text;
-        params_.clear();
-        continue;
+        state_ = State::Text;
+        if (c == '[') {
+          state_ = State::Csi;
+          params_.clear();
+        } else if (c == '7') {
+          saved_row_ = row_;
+          saved_col_ = col_;
+        } else if (c == '8') {
+          move_to(saved_row_, saved_col_);
+        }
+        break;
       case State::Csi:
-        if (c >= 0x40 && c <= 0x7e) state_ = State::Text;
-        continue;
-      default:
+        csi_byte(c);
+        break;
+      case State::Avatar:
+        avatar_byte(c);
+        break;
+      case State::AvatarArgs:
+        avatar_args_byte(c);
+        break;
+      case State::Repeat:
+        repeat_byte(c);
         break;
     }
-    if (c == 0x1b) {
+  }
+}
+
+void ScreenModel::text_byte(unsigned char c) {
+  switch (c) {
+    case kEscape:
       state_ = State::Escape;
-    } else if (c == '\r') {
+      return;
+    case kAvatarLead:
+      state_ = State::Avatar;
+      return;
+    case kAvatarRepeat:
+      state_ = State::Repeat;
+      avatar_args_.clear();
+      return;
+    case '\r':
       col_ = 0;
-    } else if (c == '\n') {
-      if (++row_ >= kScreenRows) {
-        scroll_up();
-        row_ = kScreenRows - 1;
-      }
-    } else if (c == '\b') {
+      wrap_pending_ = false;
+      return;
+    case '\n':
+      line_feed();
+      return;
+    case '\b':
+      wrap_pending_ = false;
       if (col_ > 0) --col_;
-    } else if (c == 0x0c) {
+      return;
+    case '\t':
+      move_to(row_, (col_ / 8 + 1) * 8);
+      return;
+    case 0x0c:
       clear();
-    } else if (c == 7) {
-    } else {
-      put(c);
+      return;
+    default:
+      if (is_screen_glyph(c)) put(c);
+  }
+}
+
+void ScreenModel::csi_byte(unsigned char c) {
+  if (c >= 0x40 && c <= 0x7e) {
+    state_ = State::Text;
+    run_csi(c);
+  } else if (c >= 0x20 && c <= 0x3f) {
+    if (params_.size() < kMaxParams) params_.push_back(static_cast<char>(c));
+  } else {
+    // A control or CP437 byte inside a sequence ends it; the byte is shown.
+    state_ = State::Text;
+    text_byte(c);
+  }
+}
+
+int ScreenModel::param(std::size_t index, int fallback) const {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    start = params_.find(';', start);
+    if (start == std::string::npos) return fallback;
+    ++start;
+  }
+  int value = 0;
+  bool any = false;
+  for (std::size_t i = start; i < params_.size() && params_[i] != ';'; ++i) {
+    if (params_[i] < '0' || params_[i] > '9') return fallback;
+    value = std::min(value * 10 + (params_[i] - '0'), 9999);
+    any = true;
+  }
+  return any ? value : fallback;
+}
+
+void ScreenModel::run_csi(unsigned char final) {
+  // Private ("?", "<", "=", ">") and intermediate forms are not for this screen.
+  if (params_.find_first_not_of("0123456789;") != std::string::npos) return;
+  const int count = std::max(1, param(0, 1));
+  switch (final) {
+    case 'H':
+    case 'f':
+      move_to(std::max(1, param(0, 1)) - 1, std::max(1, param(1, 1)) - 1);
+      break;
+    case 'A':
+      move_to(row_ - count, col_);
+      break;
+    case 'B':
+      move_to(row_ + count, col_);
+      break;
+    case 'C':
+      move_to(row_, col_ + count);
+      break;
+    case 'D':
+      move_to(row_, col_ - count);
+      break;
+    case 'J':
+      erase_display(param(0, 0));
+      break;
+    case 'K':
+      erase_line(param(0, 0));
+      break;
+    case 'm':
+      run_sgr();
+      break;
+    case 's':
+      saved_row_ = row_;
+      saved_col_ = col_;
+      break;
+    case 'u':
+      move_to(saved_row_, saved_col_);
+      break;
+    default:
+      break;
+  }
+}
+
+void ScreenModel::run_sgr() {
+  for (std::size_t i = 0;; ++i) {
+    const int code = param(i, i == 0 ? 0 : -1);
+    if (code < 0) return;
+    if (code == 0) {
+      attr_ = 7;
+      reverse_ = false;
+    } else if (code == 1) {
+      attr_ |= 0x08;
+    } else if (code == 5) {
+      attr_ |= 0x80;
+    } else if (code == 7) {
+      reverse_ = true;
+    } else if (code == 22) {
+      attr_ &= ~0x08;
+    } else if (code == 25) {
+      attr_ &= ~0x80;
+    } else if (code == 27) {
+      reverse_ = false;
+    } else if (code >= 30 && code <= 37) {
+      attr_ = static_cast<uint8_t>((attr_ & ~0x07) | kPcColour[code - 30]);
+    } else if (code == 39) {
+      attr_ = static_cast<uint8_t>((attr_ & ~0x07) | 7);
+    } else if (code >= 40 && code <= 47) {
+      attr_ = static_cast<uint8_t>((attr_ & ~0x70) | (kPcColour[code - 40] << 4));
+    } else if (code == 49) {
+      attr_ &= ~0x70;
     }
   }
+}
+
+void ScreenModel::avatar_byte(unsigned char c) {
+  state_ = State::Text;
+  avatar_command_ = c;
+  avatar_args_.clear();
+  if (c == 1 || c == 8) {
+    state_ = State::AvatarArgs;
+  } else {
+    run_avatar(c);
+  }
+}
+
+void ScreenModel::avatar_args_byte(unsigned char c) {
+  avatar_args_.push_back(static_cast<char>(c));
+  const std::size_t need = avatar_command_ == 8 ? 2 : 1;
+  if (avatar_args_.size() < need) return;
+  state_ = State::Text;
+  run_avatar(avatar_command_);
+}
+
+void ScreenModel::run_avatar(unsigned char command) {
+  auto arg = [&](std::size_t i) { return static_cast<unsigned char>(avatar_args_[i]); };
+  switch (command) {
+    case 1:
+      set_attribute(arg(0));
+      break;
+    case 2:
+      attr_ |= 0x80;
+      break;
+    case 3:
+      move_to(row_ - 1, col_);
+      break;
+    case 4:
+      move_to(row_ + 1, col_);
+      break;
+    case 5:
+      move_to(row_, col_ - 1);
+      break;
+    case 6:
+      move_to(row_, col_ + 1);
+      break;
+    case 7:
+      erase_line(0);
+      break;
+    case 8:
+      move_to(arg(0) - 1, arg(1) - 1);
+      break;
+    default:
+      break;  // other AVATAR commands are not used by display files here
+  }
+}
+
+void ScreenModel::repeat_byte(unsigned char c) {
+  avatar_args_.push_back(static_cast<char>(c));
+  if (avatar_args_.size() < 2) return;
+  state_ = State::Text;
+  const auto glyph = static_cast<unsigned char>(avatar_args_[0]);
+  const auto count = static_cast<unsigned char>(avatar_args_[1]);
+  if (!is_screen_glyph(glyph)) return;
+  for (int i = 0; i < count; ++i) put(glyph);
 }
 
 std::string ScreenModel::row_text(int row) const {
@@ -79,22 +366,13 @@ void ScreenModel::save(ScreenBuffer& buffer) const {
   buffer.cells = cells_;
   buffer.row = row_;
   buffer.col = col_;
-  buffer.attr = attr_;
+  buffer.attr = cell_attribute();
 }
 
 void ScreenModel::load(const ScreenBuffer& buffer) {
   cells_ = buffer.cells;
-  row_ = buffer.row;
-  col_ = buffer.col;
-  attr_ = buffer.attr;
-}
-
-std::string render_ansi(const ScreenBuffer& buffer) {
-  std::string out = "\x1b[2J\x1b[H";
-  for (int r = 0; r < kScreenRows - 1; ++r) {
-    for (int c = 0; c < kScreenColumns; ++c) out.push_back(static_cast<char>(buffer.cells[r * kScreenColumns + c].ch));
-  }
-  return out;
+  move_to(buffer.row, buffer.col);
+  set_attribute(buffer.attr);
 }
 
 }  // namespace kit

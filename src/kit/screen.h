@@ -25,13 +25,19 @@ struct ScreenBuffer {
   uint8_t attr = 7;
 };
 
+// True for the bytes the screen keeps as glyphs in a cell; every other byte is a
+// control the interpreter acts on (or drops).
+bool is_screen_glyph(unsigned char c);
+
 class ScreenModel {
  public:
   ScreenModel();
-  // Interprets bytes as a terminal would: text, CR/LF/BS/FF, ANSI CSI sequences
-  // (cursor, erase, SGR) and AVATAR codes. State carries over between calls.
+  // Interprets bytes as a BBS terminal would: CP437 text, CR/LF/BS/TAB/FF, ANSI CSI
+  // sequences (cursor, erase, SGR, save/restore) and AVATAR codes. A sequence split
+  // between two calls is finished by the next one.
   void feed(std::string_view bytes);
-  void set_attribute(uint8_t attr) { attr_ = attr; }
+  void set_attribute(uint8_t attr);
+  // Blanks every cell in the current attribute and homes the cursor.
   void clear();
 
   const Cell& at(int row, int col) const { return cells_[row * kScreenColumns + col]; }
@@ -48,23 +54,48 @@ class ScreenModel {
   void load(const ScreenBuffer& buffer);
 
  private:
+  enum class State { Text, Escape, Csi, Avatar, AvatarArgs, Repeat };
+
+  void text_byte(unsigned char c);
+  void csi_byte(unsigned char c);
+  void avatar_byte(unsigned char c);
+  void avatar_args_byte(unsigned char c);
+  void repeat_byte(unsigned char c);
+
+  void run_csi(unsigned char final);
+  void run_sgr();
+  void run_avatar(unsigned char command);
+  int param(std::size_t index, int fallback) const;
+
   void put(unsigned char c);
+  void line_feed();
+  void move_to(int row, int col);
+  void erase(int from, int to);  // cell indexes, half-open
+  void erase_display(int mode);
+  void erase_line(int mode);
   void scroll_up();
+  uint8_t cell_attribute() const;
 
   std::array<Cell, kScreenColumns * kScreenRows> cells_;
   int row_ = 0;
   int col_ = 0;
+  // Set after a glyph lands in the last column: the next glyph starts a new line, as
+  // on the terminals callers use (a full row followed by CR LF is one line, not two).
+  bool wrap_pending_ = false;
   uint8_t attr_ = 7;
-  // Interpreter state between feeds.
-  enum class State { Text, Escape, Csi, AvatarCommand, AvatarArgs } state_ = State::Text;
-  std::string params_;
-  std::string avatar_args_;
-  int avatar_need_ = 0;
+  bool reverse_ = false;  // SGR 7: cells get foreground and background swapped
   int saved_row_ = 0;
   int saved_col_ = 0;
+
+  // Interpreter state between feeds.
+  State state_ = State::Text;
+  std::string params_;  // CSI parameter bytes
+  unsigned char avatar_command_ = 0;
+  std::string avatar_args_;  // AVATAR command or ^Y arguments collected so far
 };
 
-// Redraws a saved screen as ANSI bytes (CP437 text): used by restore_screen.
+// Redraws a saved screen for an ANSI caller: clear, every row in its colours, the
+// cursor put back and the current colour set last.
 std::string render_ansi(const ScreenBuffer& buffer);
 
 }  // namespace kit

@@ -1,7 +1,12 @@
-// A remote caller that the BBS joined to standard input and output.
+// A remote caller that the BBS joined to standard input and output. Bytes pass
+// unchanged; a terminal on the input (a pty left in cooked mode) is put in raw mode
+// for the call and given back as it was found on every way out.
 #pragma once
 
 #include <termios.h>
+
+#include <array>
+#include <cstddef>
 
 #include "kit/connection.h"
 
@@ -11,18 +16,31 @@ class StdioConnection : public Connection {
  public:
   StdioConnection(int in_fd = 0, int out_fd = 1);
   ~StdioConnection() override;
+  StdioConnection(const StdioConnection&) = delete;
+  StdioConnection& operator=(const StdioConnection&) = delete;
+
   void send(std::string_view bytes) override;
   std::optional<unsigned char> receive() override;
-  bool carrier() override;
-  int wait_fd() const override { return in_; }
+  // Lost at end of input and after a write or read error (EPIPE among them).
+  bool carrier() override { return open_; }
+  int wait_fd() const override { return open_ ? in_ : -1; }
   void restore() override;
+  void resume() override;
+  bool raw() const { return raw_; }
 
  private:
+  void make_raw();
+  bool wait_writable();
+
   int in_;
   int out_;
   termios saved_{};
+  bool is_terminal_ = false;
   bool raw_ = false;
   bool open_ = true;
+  std::array<unsigned char, 256> buffer_{};
+  std::size_t buffered_ = 0;
+  std::size_t next_ = 0;
 };
 
 }  // namespace kit

@@ -1,5 +1,131 @@
-// Placeholder until this module lands.
+// Entering the game and the rules of a new day.
 #include "players/enter_game.h"
-#include "game/game.h"
 
-void enter_game(Game&, std::string_view) {}
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "creation/create_character.h"
+#include "game/game.h"
+#include "output/exit_to_bbs.h"
+#include "output/screen_helpers.h"
+#include "players/player_file.h"
+#include "players/player_io.h"
+#include "players/presence.h"
+
+namespace {
+
+constexpr std::size_t kScanChunk = 512;  // records read at a time
+
+bool attacked_while_away(const PlayerRecord& r) {
+  return text_of(r.last_attacker) != kNoAttacker;
+}
+
+void tell_attacker(Game& game) {
+  game.door.printf("`gray`While you were away, %s attacked you!\n\r\n\r",
+                   std::string(text_of(game.current.last_attacker)).c_str());
+  set_text(game.current.last_attacker, kNoAttacker);
+}
+
+// Applies the rules of this entry to game.current; true when a notice awaits its More
+// prompt, which is shown once the lock is released.
+bool apply_entry_rules(Game& game, FileLock& lock, FileHandle& file) {
+  PlayerRecord& me = game.current;
+  const std::string today = today_stamp(game);
+  bool notice = false;
+  if (today != text_of(me.last_played)) {
+    if (attacked_while_away(me)) {
+      tell_attacker(game);
+      notice = true;
+    }
+    set_text(me.last_played, today);
+    me.plays_today = 1;
+    me.hit_points = me.max_hit_points;
+    me.moves = me.max_moves;
+    return notice;
+  }
+  if (me.hit_points < 1 && !attacked_while_away(me)) {
+    game.door.printf("\n\r`bright red`Sorry, but you are too weak to continue today.\n\r\n\r");
+    file.close();
+    lock.release();
+    exit_to_bbs(game);
+  }
+  if (attacked_while_away(me)) {
+    tell_attacker(game);
+    me.hit_points = me.max_hit_points;
+    notice = true;
+  }
+  ++me.plays_today;
+  return notice;
+}
+
+// An empty player file is made and the caller becomes its first player.
+void reset_game(Game& game, FileLock& lock, std::string_view caller_name) {
+  game.door.printf("`white`Player Data File Not Found -- Resetting game.\n\r");
+  // Never truncating: a file that exists but could not be read still holds players.
+  FileHandle created = FileHandle::open(game.path(kPlayerFile), O_WRONLY | O_CREAT);
+  created.close();
+  lock.release();
+  pause_more(game);
+  game.current_slot = 0;
+  create_character(game, caller_name);
+  append_current_player(game);
+}
+
+}  // namespace
+
+int32_t find_caller(const FileHandle& file, std::string_view caller_name, PlayerRecord& found) {
+  constexpr int64_t kMaxSlot = std::numeric_limits<int16_t>::max();
+  std::vector<unsigned char> chunk(kScanChunk * kPlayerRecordSize);
+  int64_t slot = 0;
+  while (slot <= kMaxSlot) {
+    ssize_t n = ::pread(file.fd(), chunk.data(), chunk.size(),
+                        static_cast<off_t>(slot * static_cast<int64_t>(kPlayerRecordSize)));
+    if (n <= 0) return -1;
+    const std::size_t records = static_cast<std::size_t>(n) / kPlayerRecordSize;
+    for (std::size_t i = 0; i < records && slot <= kMaxSlot; ++i, ++slot) {
+      const unsigned char* bytes = chunk.data() + i * kPlayerRecordSize;
+      const char* name = reinterpret_cast<const char*>(bytes + player_offset::kBbsName);
+      const std::string_view stored(name, ::strnlen(name, sizeof(PlayerRecord::bbs_name)));
+      if (!same_name(stored, caller_name)) continue;
+      found = decode_player(bytes);
+      return static_cast<int32_t>(slot);
+    }
+    if (records < kScanChunk) return -1;
+  }
+  return -1;
+}
+
+void enter_game(Game& game, std::string_view caller_name) {
+  FileLock lock(game, kPlayerFile);
+  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
+  if (!file.is_open()) {
+    reset_game(game, lock, caller_name);
+  } else {
+    const int32_t slot = find_caller(file, caller_name, game.current);
+    if (slot >= 0) {
+      game.current_slot = static_cast<int16_t>(slot);
+      game.current_bank_on_disk = game.current.bank;
+      const bool notice = apply_entry_rules(game, lock, file);
+      file.close();
+      lock.release();
+      // The caller reads the notice without the other nodes waiting for the lock.
+      if (notice) pause_more(game);
+      save_current_player(game);
+    } else {
+      const int64_t count = record_count(file);
+      file.close();
+      lock.release();
+      game.current_slot = static_cast<int16_t>(
+          count > std::numeric_limits<int16_t>::max() ? std::numeric_limits<int16_t>::max()
+                                                      : count);
+      create_character(game, caller_name);
+      append_current_player(game);
+    }
+  }
+  write_presence(game, game.current_slot);
+}

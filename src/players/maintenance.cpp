@@ -1,6 +1,128 @@
-// Placeholder until this module lands.
+// Start-up clean-up of NOCTRA.PLR: deleted and long-inactive players are dropped and
+// the gaps closed, by writing a new file and renaming it over the old one.
 #include "players/maintenance.h"
-#include "game/game.h"
 
-void run_maintenance(Game&) {}
-int16_t days_since_stamp(Game&, std::string_view) { return 0; }
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "game/game.h"
+#include "output/exit_to_bbs.h"
+#include "players/player_file.h"
+#include "players/player_io.h"
+#include "players/presence.h"
+
+namespace {
+
+constexpr std::string_view kTempFile = "NOCTRA.TMP";
+
+// The digits at the start of text, as a number; 0 when there are none.
+int leading_number(std::string_view text) {
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || value > 100000) break;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::time_t midnight_of(std::string_view stamp) {
+  std::tm date{};
+  date.tm_mon = leading_number(stamp.substr(0, std::min<std::size_t>(2, stamp.size()))) - 1;
+  date.tm_mday = stamp.size() > 3 ? leading_number(stamp.substr(3, 2)) : 0;
+  date.tm_year = stamp.size() > 6 ? leading_number(stamp.substr(6)) : 0;
+  date.tm_isdst = 0;
+  errno = 0;
+  const std::time_t t = std::mktime(&date);
+  if (t == static_cast<std::time_t>(-1)) {
+    std::fprintf(stderr, "mktime failed: %s\n", std::strerror(errno));
+  }
+  return t;
+}
+
+// Saturating, so that an absurd stamp reads as very old rather than wrapping to young.
+int16_t days_between(std::time_t from, std::time_t now) {
+  const double days = static_cast<double>(now - from) / 86400.0;
+  if (days >= std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
+  if (days <= std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
+  return static_cast<int16_t>(days);
+}
+
+bool keep(const PlayerRecord& record, int16_t age, const Game& game) {
+  return text_of(record.bbs_name) != kDeletedMark && age <= game.inactive_expire_days;
+}
+
+// The surviving records, in order. Stamps repeat a lot, so each is converted once.
+std::vector<unsigned char> survivors(Game& game, const std::vector<unsigned char>& bytes) {
+  std::unordered_map<std::string, int16_t> ages;
+  const std::time_t now = game.door.clock().now();
+  std::vector<unsigned char> kept;
+  kept.reserve(bytes.size());
+  for (std::size_t at = 0; at + kPlayerRecordSize <= bytes.size(); at += kPlayerRecordSize) {
+    const PlayerRecord record = decode_player(bytes.data() + at);
+    const std::string stamp(text_of(record.last_played));
+    auto age = ages.find(stamp);
+    if (age == ages.end()) age = ages.emplace(stamp, days_between(midnight_of(stamp), now)).first;
+    if (keep(record, age->second, game)) {
+      kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(at + kPlayerRecordSize));
+    }
+  }
+  return kept;
+}
+
+// The new file replaces the old in one step and only once its data is on disk, so a
+// door that dies midway leaves either the old file or the complete new one.
+void replace_player_file(Game& game, FileHandle& temp, const std::vector<unsigned char>& kept) {
+  const auto temp_path = game.path(kTempFile);
+  const bool written = write_all(temp, kept.data(), kept.size()) && ::fsync(temp.fd()) == 0;
+  if (!temp.close() || !written ||
+      std::rename(temp_path.c_str(), game.path(kPlayerFile).c_str()) != 0) {
+    ::unlink(temp_path.c_str());  // the old file stays as it was
+    return;
+  }
+  FileHandle dir = FileHandle::open(game.dir, O_RDONLY | O_DIRECTORY);
+  if (dir.is_open()) ::fsync(dir.fd());
+}
+
+}  // namespace
+
+int16_t days_since_stamp(Game& game, std::string_view stamp) {
+  return days_between(midnight_of(stamp), game.door.clock().now());
+}
+
+void run_maintenance(Game& game) {
+  game.door.printf("`bright white`Performing Maintenance... ");
+  FileLock lock(game, kPlayerFile);
+  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
+  if (!file.is_open()) {
+    lock.release();
+    game.door.printf("`white`Player Data File Not Found -- Resetting game.\n\r");
+    return;
+  }
+  // Players in the game elsewhere hold their slots in memory: moving records now would
+  // make their next save overwrite somebody else.
+  if (!other_node_in_game(game)) {
+    FileHandle temp = FileHandle::open(game.path(kTempFile), O_WRONLY | O_CREAT | O_TRUNC);
+    if (!temp.is_open()) {
+      file.close();
+      lock.release();
+      game.door.printf("Error while creating a temporary data file\n\r");
+      exit_to_bbs(game);
+    }
+    const std::vector<unsigned char> kept = survivors(game, read_whole_records(file));
+    file.close();
+    replace_player_file(game, temp, kept);
+  }
+  file.close();
+  lock.release();
+  game.door.printf("done.\n\r`gray`");
+}

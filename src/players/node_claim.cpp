@@ -31,8 +31,10 @@ void claim_node(Game& game) {
     game.door.exit(0, false);
   }
   if (fd < 0) return;  // cannot be created: not reported, the node counts as free
-  // Held for the life of the door: it tells other nodes this file is not stale.
-  ::flock(fd, LOCK_EX | LOCK_NB);
+  // Held for the life of the door: it tells other nodes this file is not stale. It is
+  // waited for, since a maintenance elsewhere may be testing the file at this moment.
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
   game.presence_fd = fd;
   game.presence_claimed = true;
 }

@@ -1,11 +1,88 @@
-// Placeholder until this module lands.
+// Saving and re-reading players at their slots, each under the player file's lock.
 #include "players/player_file.h"
-#include "game/game.h"
 
-void lock_file(Game&, std::string_view) {}
-void unlock_file(Game&, std::string_view) {}
-void save_current_player(Game&) {}
-void reload_current_player(Game&) {}
-void save_other_player(Game&) {}
-void delete_current_player(Game&) {}
-bool find_other_player(Game&, std::string_view) { return false; }
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "game/game.h"
+#include "output/exit_to_bbs.h"
+#include "players/player_io.h"
+
+namespace {
+
+constexpr const char* kWriteFailed = "`white`Player Data File Not Found -- Inform SysOp\n\r";
+constexpr const char* kReadFailed = "`white`Player Data File Not Found!\n\r";
+
+[[noreturn]] void give_up(Game& game, FileLock& lock, const char* message) {
+  game.door.printf("%s", message);
+  lock.release();
+  exit_to_bbs(game);
+}
+
+int32_t clamp32(int64_t value) {
+  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+// A transfer another node's ATM made into this player's bank while they were online
+// would otherwise be overwritten by the copy held here.
+void keep_bank_changes(Game& game, const FileHandle& file) {
+  const auto stored = read_record(file, game.current_slot);
+  if (!stored || text_of(stored->bbs_name) != text_of(game.current.bbs_name)) return;
+  const int64_t change = int64_t{stored->bank} - game.current_bank_on_disk;
+  game.current.bank = clamp32(int64_t{game.current.bank} + change);
+}
+
+void write_at(Game& game, const PlayerRecord& record, int16_t slot, bool current) {
+  FileLock lock(game, kPlayerFile);
+  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
+  if (!file.is_open()) give_up(game, lock, kWriteFailed);
+  if (current) keep_bank_changes(game, file);
+  const PlayerRecord& written = current ? game.current : record;
+  const bool written_ok = write_record(file, slot, written);
+  if (!file.close() || !written_ok) give_up(game, lock, kWriteFailed);
+  if (current) game.current_bank_on_disk = game.current.bank;
+}
+
+}  // namespace
+
+void save_current_player(Game& game) {
+  write_at(game, game.current, game.current_slot, true);
+}
+
+void save_other_player(Game& game) { write_at(game, game.other, game.other_slot, false); }
+
+void append_current_player(Game& game) {
+  FileLock lock(game, kPlayerFile);
+  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
+  if (!file.is_open()) give_up(game, lock, kWriteFailed);
+  const int64_t slot = record_count(file);
+  if (slot > std::numeric_limits<int16_t>::max()) {
+    give_up(game, lock, "`white`Player Data File Full -- Inform SysOp\n\r");
+  }
+  game.current_slot = static_cast<int16_t>(slot);
+  const bool written_ok = write_record(file, slot, game.current);
+  if (!file.close() || !written_ok) give_up(game, lock, kWriteFailed);
+  game.current_bank_on_disk = game.current.bank;
+}
+
+void reload_current_player(Game& game) {
+  FileLock lock(game, kPlayerFile);
+  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
+  if (!file.is_open()) give_up(game, lock, kReadFailed);
+  if (auto record = read_record(file, game.current_slot)) {
+    game.current = *record;
+    game.current_bank_on_disk = game.current.bank;
+  }
+}
+
+void delete_current_player(Game& game) {
+  // Only the start of bbs_name is overwritten; the rest stays as it was.
+  std::copy(kDeletedMark.begin(), kDeletedMark.end(), game.current.bbs_name);
+  game.current.bbs_name[kDeletedMark.size()] = '\0';
+  save_current_player(game);
+}

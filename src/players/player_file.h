@@ -2,16 +2,39 @@
 // opening and closing the file under the lock.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 struct Game;
 
+inline constexpr std::string_view kPlayerFile = "NOCTRA.PLR";
+
 void lock_file(Game& game, std::string_view name);
 void unlock_file(Game& game, std::string_view name);
+// Writes the current player at its slot. Under the lock it first takes over any change
+// another node made to the stored bank since this node last read or wrote it.
 void save_current_player(Game& game);
+// Writes the current player as a new record after the last whole one, and makes that
+// its slot. The slot is chosen under the lock, so two nodes never append at one slot.
+void append_current_player(Game& game);
 void reload_current_player(Game& game);
 void save_other_player(Game& game);
 void delete_current_player(Game& game);
 // Offers each player whose handle contains text; true when the caller chose one,
 // who is then in game.other at game.other_slot.
 bool find_other_player(Game& game, std::string_view text);
+
+// Holds the lock of a shared file for one operation; released on every way out.
+class FileLock {
+ public:
+  FileLock(Game& game, std::string_view name);
+  ~FileLock() { release(); }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  void release();
+
+ private:
+  Game& game_;
+  std::string name_;
+  bool held_ = true;
+};

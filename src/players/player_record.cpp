@@ -1,112 +1,88 @@
 #include "players/player_record.h"
 
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 namespace {
 
-class Writer {
- public:
-  explicit Writer(PlayerBytes& out) : out_(out) {}
-  template <std::size_t N>
-  void text(const char (&field)[N]) {
-    std::memcpy(out_.data() + at_, field, N);
-    at_ += N;
-  }
-  void byte(uint8_t v) { out_[at_++] = v; }
-  void i16(int16_t v) {
-    auto u = static_cast<uint16_t>(v);
-    out_[at_++] = u & 0xff;
-    out_[at_++] = u >> 8;
-  }
-  void i32(int32_t v) {
-    auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) out_[at_++] = (u >> (8 * i)) & 0xff;
-  }
-  std::size_t at() const { return at_; }
+namespace off = player_offset;
 
- private:
-  PlayerBytes& out_;
-  std::size_t at_ = 0;
-};
+// The 16-bit numbers in the order they are stored, from offset 110 on.
+template <typename Record>
+auto numbers_of(Record& r) {
+  return std::array{&r.level,        &r.experience,   &r.is_vampire,     &r.language_level,
+                    &r.plays_today,  &r.hit_points,   &r.max_hit_points, &r.moves,
+                    &r.max_moves,    &r.weapon,       &r.weapon_bonus,   &r.ammo,
+                    &r.ammo_bonus,   &r.ammo_count,   &r.ward,           &r.ward_bonus,
+                    &r.strength,     &r.intelligence, &r.wisdom,         &r.dexterity,
+                    &r.constitution, &r.charisma,     &r.willpower,      &r.humanity,
+                    &r.thirst,       &r.faith,        &r.ingenuity};
+}
+static_assert(off::kLevel +
+                  std::tuple_size_v<decltype(numbers_of(std::declval<PlayerRecord&>()))> * 2 ==
+              off::kBank);
 
-class Reader {
- public:
-  explicit Reader(const unsigned char* in) : in_(in) {}
-  template <std::size_t N>
-  void text(char (&field)[N]) {
-    std::memcpy(field, in_ + at_, N);
-    at_ += N;
-  }
-  uint8_t byte() { return in_[at_++]; }
-  int16_t i16() {
-    uint16_t u = in_[at_] | (in_[at_ + 1] << 8);
-    at_ += 2;
-    return static_cast<int16_t>(u);
-  }
-  int32_t i32() {
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(in_[at_ + i]) << (8 * i);
-    at_ += 4;
-    return static_cast<int32_t>(u);
-  }
+void put16(unsigned char* out, int16_t value) {
+  auto u = static_cast<uint16_t>(value);
+  out[0] = static_cast<unsigned char>(u & 0xff);
+  out[1] = static_cast<unsigned char>(u >> 8);
+}
 
- private:
-  const unsigned char* in_;
-  std::size_t at_ = 0;
-};
+void put32(unsigned char* out, int32_t value) {
+  auto u = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>((u >> (8 * i)) & 0xff);
+}
 
-// One field list serves both directions, so the two can never disagree.
-template <typename Io, typename Record>
-void fields(Io& io, Record& r) {
-  io.text(r.bbs_name);
-  io.text(r.handle);
-  if constexpr (std::is_same_v<Io, Writer>) {
-    io.byte(static_cast<uint8_t>(r.sex));
-    io.byte(r.reserved);
-  } else {
-    r.sex = static_cast<char>(io.byte());
-    r.reserved = io.byte();
-  }
-  io.text(r.last_played);
-  io.text(r.birth_date);
-  io.text(r.last_attacker);
-  int16_t* numbers[] = {&r.level,        &r.experience,   &r.is_vampire,  &r.language_level,
-                        &r.plays_today,  &r.hit_points,   &r.max_hit_points, &r.moves,
-                        &r.max_moves,    &r.weapon,       &r.weapon_bonus, &r.ammo,
-                        &r.ammo_bonus,   &r.ammo_count,   &r.ward,        &r.ward_bonus,
-                        &r.strength,     &r.intelligence, &r.wisdom,      &r.dexterity,
-                        &r.constitution, &r.charisma,     &r.willpower,   &r.humanity,
-                        &r.thirst,       &r.faith,        &r.ingenuity};
-  for (int16_t* n : numbers) {
-    if constexpr (std::is_same_v<Io, Writer>) {
-      io.i16(*n);
-    } else {
-      *n = io.i16();
-    }
-  }
-  if constexpr (std::is_same_v<Io, Writer>) {
-    io.i32(r.bank);
-    io.i32(r.on_hand);
-  } else {
-    r.bank = io.i32();
-    r.on_hand = io.i32();
-  }
+int16_t get16(const unsigned char* in) {
+  return static_cast<int16_t>(static_cast<uint16_t>(in[0] | (in[1] << 8)));
+}
+
+int32_t get32(const unsigned char* in) {
+  uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(in[i]) << (8 * i);
+  return static_cast<int32_t>(u);
 }
 
 }  // namespace
 
-PlayerBytes encode_player(const PlayerRecord& record) {
+PlayerBytes encode_player(const PlayerRecord& r) {
   PlayerBytes bytes{};
-  Writer writer(bytes);
-  fields(writer, const_cast<PlayerRecord&>(record));
+  unsigned char* out = bytes.data();
+  std::memcpy(out + off::kBbsName, r.bbs_name, sizeof r.bbs_name);
+  std::memcpy(out + off::kHandle, r.handle, sizeof r.handle);
+  out[off::kSex] = static_cast<unsigned char>(r.sex);
+  out[off::kReserved] = r.reserved;
+  std::memcpy(out + off::kLastPlayed, r.last_played, sizeof r.last_played);
+  std::memcpy(out + off::kBirthDate, r.birth_date, sizeof r.birth_date);
+  std::memcpy(out + off::kLastAttacker, r.last_attacker, sizeof r.last_attacker);
+  std::size_t at = off::kLevel;
+  for (const int16_t* n : numbers_of(r)) {
+    put16(out + at, *n);
+    at += 2;
+  }
+  put32(out + off::kBank, r.bank);
+  put32(out + off::kOnHand, r.on_hand);
   return bytes;
 }
 
-PlayerRecord decode_player(const unsigned char* bytes) {
-  PlayerRecord record;
-  Reader reader(bytes);
-  fields(reader, record);
-  return record;
+PlayerRecord decode_player(const unsigned char* in) {
+  PlayerRecord r;
+  std::memcpy(r.bbs_name, in + off::kBbsName, sizeof r.bbs_name);
+  std::memcpy(r.handle, in + off::kHandle, sizeof r.handle);
+  r.sex = static_cast<char>(in[off::kSex]);
+  r.reserved = in[off::kReserved];
+  std::memcpy(r.last_played, in + off::kLastPlayed, sizeof r.last_played);
+  std::memcpy(r.birth_date, in + off::kBirthDate, sizeof r.birth_date);
+  std::memcpy(r.last_attacker, in + off::kLastAttacker, sizeof r.last_attacker);
+  std::size_t at = off::kLevel;
+  for (int16_t* n : numbers_of(r)) {
+    *n = get16(in + at);
+    at += 2;
+  }
+  r.bank = get32(in + off::kBank);
+  r.on_hand = get32(in + off::kOnHand);
+  return r;
 }
 
 const std::array<const char*, 6> weapon_names = {

@@ -1,6 +1,103 @@
-// Placeholder until this module lands.
+// Presence files: writing this node's slot, and reading who plays where.
 #include "players/presence.h"
-#include "game/game.h"
 
-void write_presence(Game&, int16_t) {}
-int16_t node_of_slot(Game&, int16_t) { return -1; }
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "game/game.h"
+#include "players/player_io.h"
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// NODE followed by four digits and .DAT; anything else matching NODE*.DAT is foreign.
+std::optional<int16_t> node_in_name(std::string_view name) {
+  if (name.size() < 8 || name.substr(0, 4) != "NODE") return std::nullopt;
+  if (name.substr(name.size() - 4) != ".DAT") return std::nullopt;
+  if (name.size() != 12) return std::nullopt;
+  int node = 0;
+  for (char c : name.substr(4, 4)) {
+    if (!is_digit(c)) return std::nullopt;
+    node = node * 10 + (c - '0');
+  }
+  return static_cast<int16_t>(node);
+}
+
+// The decimal number at the start of the content; nothing for an empty or foreign file.
+std::optional<int32_t> slot_in_file(const FileHandle& file) {
+  char text[16] = {};
+  ssize_t n = ::pread(file.fd(), text, sizeof text - 1, 0);
+  if (n <= 0) return std::nullopt;
+  std::size_t at = 0;
+  const bool negative = text[0] == '-';
+  if (negative) ++at;
+  if (!is_digit(text[at])) return std::nullopt;
+  int64_t value = 0;
+  for (; is_digit(text[at]) && value < 100000000; ++at) value = value * 10 + (text[at] - '0');
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+bool locked_by_another(const FileHandle& file) {
+  if (::flock(file.fd(), LOCK_SH | LOCK_NB) == 0) {
+    ::flock(file.fd(), LOCK_UN);
+    return false;
+  }
+  return errno == EWOULDBLOCK;
+}
+
+}  // namespace
+
+void write_presence(Game& game, int16_t slot) {
+  char text[16];
+  const int length = std::snprintf(text, sizeof text, "%d", slot);
+  if (game.presence_fd >= 0) {
+    // Rewritten in place: the descriptor carries the flock that marks this node alive.
+    if (::pwrite(game.presence_fd, text, static_cast<std::size_t>(length), 0) == length) {
+      (void)::ftruncate(game.presence_fd, length);
+    }
+    return;
+  }
+  FileHandle file = FileHandle::open(game.path(presence_file_name(game.node_number)),
+                                     O_WRONLY | O_CREAT | O_TRUNC);
+  if (!file.is_open()) return;  // not reported: the node then counts as free
+  (void)::write(file.fd(), text, static_cast<std::size_t>(length));
+}
+
+std::vector<Presence> players_online(Game& game) {
+  std::vector<Presence> online;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(game.dir, error)) {
+    const std::string name = entry.path().filename().string();
+    const auto node = node_in_name(name);
+    if (!node) continue;
+    FileHandle file = FileHandle::open(entry.path(), O_RDONLY);
+    if (!file.is_open()) continue;
+    if (const auto slot = slot_in_file(file)) online.push_back({*node, *slot, name});
+  }
+  return online;
+}
+
+int16_t node_of_slot(Game& game, int16_t slot) {
+  for (const Presence& p : players_online(game)) {
+    if (p.slot == slot) return p.node;
+  }
+  return -1;
+}
+
+bool other_node_in_game(Game& game) {
+  const std::string own = presence_file_name(game.node_number);
+  for (const Presence& p : players_online(game)) {
+    if (p.name == own) continue;
+    FileHandle file = FileHandle::open(game.path(p.name), O_RDONLY);
+    if (file.is_open() && locked_by_another(file)) return true;
+  }
+  return false;
+}

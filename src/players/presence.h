@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Game;
 
@@ -15,3 +16,15 @@ void before_exit(Game& game);
 void write_presence(Game& game, int16_t slot);
 // The node on which slot is playing, or -1.
 int16_t node_of_slot(Game& game, int16_t slot);
+
+// One readable presence file: its node and the slot it names, in directory order.
+struct Presence {
+  int16_t node;
+  int32_t slot;
+  std::string name;
+};
+// Every presence file of the game directory that names a slot.
+std::vector<Presence> players_online(Game& game);
+// True while a node other than this one has a player in the game: its presence file
+// names a slot and is flock'ed by a running door (a file left by a dead node is not).
+bool other_node_in_game(Game& game);

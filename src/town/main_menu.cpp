@@ -1,5 +1,76 @@
-// Placeholder until this module lands.
 #include "town/main_menu.h"
-#include "game/game.h"
 
-char main_menu(Game&) { return 'Y'; }
+#include <string>
+
+#include "combat/inter_node.h"
+#include "game/game.h"
+#include "output/screen_helpers.h"
+#include "town/menu_keys.h"
+
+namespace {
+
+bool is_vampire(const Game& game) {
+  return game.current.is_vampire != 0;
+}
+
+void send_menu_file(Game& game) {
+  game.door.send_file(is_vampire(game) ? "MENU2" : "MENU1");
+}
+
+void show_prompt(Game& game) {
+  const char* keys = is_vampire(game) ? "[$HEWFYPQXOK?]> " : "[$HECNWFGLSTYPQXOK?]> ";
+  game.door.printf("`bright white`[ %d moves left ][ %d mins left ]\n\r%s", game.current.moves,
+                   game.door.session.minutes_left, keys);
+}
+
+// The move is charged after the place returns, whatever happened there; a place
+// that ends the door never comes back to be charged.
+void run_place(Game& game, const MenuKey& key) {
+  if (key.costs_move && game.current.moves <= 0) {
+    game.door.printf("`bright white`Yawn`gray`, you are exhausted for today.\n\r");
+    pause_more(game);
+    return;
+  }
+  if (key.place != nullptr) key.place(game);
+  if (key.costs_move) game.current.moves = static_cast<int16_t>(game.current.moves - 1);
+}
+
+bool confirms_quit(Game& game) {
+  game.door.printf("`bright red`Are you sure you want to QUIT? (Y/N) `bright grey`");
+  const char answer = game.door.get_answer("YN");
+  game.door.printf("%c`grey`\n\r\n\r", answer);
+  return answer == 'Y';
+}
+
+// One pass of the menu; true when the caller has confirmed quitting.
+bool menu_pass(Game& game) {
+  check_challenge(game);
+  if (!game.expert_mode) send_menu_file(game);
+  show_prompt(game);
+  const char pressed = game.door.get_answer(menu_key_set(is_vampire(game)) + "\n\r");
+  game.door.printf("`grey`%c\n\r", pressed);
+  const MenuKey* key = find_menu_key(pressed);
+  // Enter (CR or LF) is the one accepted key outside the table: it acts as ?.
+  switch (key == nullptr ? MenuAction::ShowMenu : key->action) {
+    case MenuAction::Place:
+      run_place(game, *key);
+      return false;
+    case MenuAction::Quit:
+      return confirms_quit(game);
+    case MenuAction::Expert:
+      game.expert_mode = !game.expert_mode;
+      return false;
+    case MenuAction::ShowMenu:  // ? and Enter
+      if (game.expert_mode) send_menu_file(game);
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+char main_menu(Game& game) {
+  while (!menu_pass(game)) {
+  }
+  return 'Y';
+}

@@ -1,0 +1,109 @@
+#include "creation/birth_date.h"
+
+#include <cstdio>
+#include <ctime>
+#include <string_view>
+
+#include "creation/create_character.h"
+#include "game/game.h"
+
+namespace {
+
+constexpr const char* kInvalid = "`flashing red`INVALID! Try again.\n\r";
+
+int16_t read_number(Game& game) {
+  std::string digits = game.door.input_str(2, '0', '9');
+  int16_t value = 0;
+  for (char c : digits) value = static_cast<int16_t>(value * 10 + (c - '0'));
+  return value;
+}
+
+int16_t ask_month(Game& game) {
+  while (true) {
+    game.door.printf("                 Enter the month (1-12): `grey`");
+    int16_t month = read_number(game);
+    if (month >= 1 && month <= 12) return month;
+    game.door.printf("%s`bright white`", kInvalid);
+  }
+}
+
+int16_t ask_day(Game& game) {
+  while (true) {
+    game.door.printf("`bright white`                 Enter the day (1-31): `grey`");
+    int16_t day = read_number(game);
+    if (day >= 1 && day <= 31) return day;
+    game.door.printf("%s", kInvalid);
+  }
+}
+
+// Two characters from position at, read as a number up to the first non-digit; a
+// date too short to hold them reads as 0.
+int two_digits_at(std::string_view date, std::size_t at) {
+  int value = 0;
+  for (std::size_t i = at; i < at + 2 && i < date.size(); ++i) {
+    if (date[i] < '0' || date[i] > '9') break;
+    value = value * 10 + (date[i] - '0');
+  }
+  return value;
+}
+
+// The birth year counted from 1900. Two digits cannot say the century, so take the
+// latest one that does not put the birth in the future: a caller born in 2010 must
+// not come out a hundred years old and be offered adult content. Before 2000 every
+// year is 19YY.
+int birth_year_from_1900(int two_digit_year, int today_from_1900) {
+  if (today_from_1900 >= 100 && two_digit_year <= today_from_1900 % 100) {
+    return 100 + two_digit_year;
+  }
+  return two_digit_year;
+}
+
+}  // namespace
+
+std::string ask_birth_date(Game& game) {
+  while (true) {
+    game.door.printf(
+        "\n\r`bright white`Records update - Please enter your birthdate as follows:\n\r");
+    int16_t month = ask_month(game);
+    int16_t day = ask_day(game);
+    game.door.printf("`bright white`                 Enter the year (19xx): `grey`");
+    int16_t year = read_number(game);
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d-%02d-%02d", month, day, year);
+    game.door.printf("\n\r`bright white`Is %s correct? (Y/N) ", date);
+    if (game.door.get_answer("YN") == 'Y') return date;
+  }
+}
+
+int16_t age_from_birth_date(Game& game, std::string_view birth_date) {
+  std::time_t now = game.door.clock().now();
+  std::tm today{};
+  localtime_r(&now, &today);
+  const int month = two_digits_at(birth_date, 0);
+  const int day = two_digits_at(birth_date, 3);
+  const int year = birth_year_from_1900(two_digits_at(birth_date, 6), today.tm_year);
+  int age = today.tm_year - year;
+  const int today_month = today.tm_mon + 1;
+  if (today_month < month || (today_month == month && today.tm_mday < day)) --age;
+  return static_cast<int16_t>(age);
+}
+
+int16_t choose_language_level(Game& game, int16_t age) {
+  if (age < 18) return 0;
+  game.door.printf(
+      "\n\r\n\r`bright blue`Our records show that you are `yellow`%d`bright blue` years old.\n\r",
+      age);
+  game.door.printf("You can therefore choose the level of language and situations you may\n\r");
+  game.door.printf("encounter within the game.  Your choices are:\n\r\n\r");
+  game.door.printf("     L)ewd  - R to NC-17 rating - Tastefully risque, yet vulgar\n\r");
+  game.door.printf("     R)ude  - PG-13 rating      - Minimal use of mature language\n\r");
+  game.door.printf("     P)rude - G rating          - If you offend easily, choose this\n\r");
+  switch (game.door.get_answer("LRP")) {
+    case 'L':
+      return 2;
+    case 'R':
+      return 1;
+    default:
+      return 0;
+  }
+}

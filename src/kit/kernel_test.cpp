@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "kit/signals.h"
+#include "support/test_game.h"
+
+namespace kit {
+namespace {
+
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// A TestGame whose before_exit is counted.
+struct KernelGame : TestGame {
+  KernelGame() {
+    door.hooks.before_exit = [this] { ++before_exit_calls; };
+  }
+  // Waits for a key as a prompt would; returns the errorlevel if the door ended.
+  std::optional<int> wait_at_prompt() {
+    return run([&] { door.get_key(true); });
+  }
+  int before_exit_calls = 0;
+};
+
+const char kTimeWarning2[] = "Warning: only 2 minutes left in this call.";
+const char kTimeWarning1[] = "Warning: only 1 minute left in this call.";
+const char kIdleWarning[] = "Are you still there?";
+
+TEST(Kernel, CarrierDropEndsTheDoorOnce) {
+  KernelGame t;
+  t.types("ab");
+  t.line->drop_carrier_when_empty();
+  EXPECT_EQ(t.run([&] {
+    EXPECT_EQ(t.door.get_key(true), 'a');  // keys sent before the drop are still read
+    EXPECT_EQ(t.door.get_key(true), 'b');
+    t.door.get_key(true);
+  }),
+            kErrorlevelCarrierLost);
+  EXPECT_EQ(t.door.exit_reason(), ExitReason::CarrierLost);
+  EXPECT_EQ(t.before_exit_calls, 1);
+  // The kit does nothing more once it is leaving.
+  EXPECT_NO_THROW(t.door.kernel());
+  EXPECT_EQ(t.before_exit_calls, 1);
+}
+
+TEST(Kernel, HangUpSignalIsCarrierLoss) {
+  for (int number : {SIGHUP, SIGTERM}) {
+    KernelGame t;
+    install_signal_handlers();
+    std::raise(number);
+    const std::optional<int> level = t.run([&] { t.door.kernel(); });
+    clear_end_signal();
+    EXPECT_EQ(level, kErrorlevelCarrierLost) << number;
+    EXPECT_EQ(t.door.exit_reason(), ExitReason::CarrierLost) << number;
+    EXPECT_EQ(t.before_exit_calls, 1) << number;
+  }
+}
+
+TEST(Kernel, TimeLimitWarnsAtTwoAndOneMinuteThenEnds) {
+  KernelGame t;                                 // 60 minutes left
+  t.door.times.inactivity_seconds = 24 * 3600;  // this test is about the time limit
+  t.clock.advance_seconds(57 * 60 + 30);
+  t.door.kernel();
+  EXPECT_EQ(t.door.session.minutes_left, 3);
+  EXPECT_EQ(count_of(t.text(), "Warning: only"), 0);
+  t.clock.advance_seconds(30);
+  t.door.kernel();
+  t.door.kernel();
+  EXPECT_EQ(t.door.session.minutes_left, 2);
+  EXPECT_EQ(count_of(t.text(), kTimeWarning2), 1);
+  t.clock.advance_seconds(60);
+  t.door.kernel();
+  t.door.kernel();
+  EXPECT_EQ(count_of(t.text(), kTimeWarning2), 1);
+  EXPECT_EQ(count_of(t.text(), kTimeWarning1), 1);
+  t.clock.advance_seconds(59);
+  EXPECT_EQ(t.run([&] { t.door.kernel(); }), std::nullopt);
+  t.clock.advance_seconds(1);
+  EXPECT_EQ(t.run([&] { t.door.kernel(); }), kErrorlevelTimeUp);
+  EXPECT_EQ(t.door.exit_reason(), ExitReason::TimeUp);
+  EXPECT_EQ(t.before_exit_calls, 1);
+  EXPECT_NE(t.text().find("Your time is up"), std::string::npos);
+}
+
+TEST(Kernel, InactivityWarnsOnceThenEnds) {
+  struct Case {
+    int timeout;
+    int64_t warned_after_seconds;
+  };
+  for (const Case c : {Case{200, 170}, Case{90, 60}, Case{40, 20}}) {
+    KernelGame t;
+    t.door.times.inactivity_seconds = c.timeout;
+    std::optional<int> level = t.wait_at_prompt();  // waits advance the fake clock
+    EXPECT_EQ(level, kErrorlevelInactivity) << c.timeout;
+    EXPECT_EQ(t.door.exit_reason(), ExitReason::Inactivity) << c.timeout;
+    EXPECT_EQ(t.clock.millis() / 1000, c.timeout) << c.timeout;
+    EXPECT_EQ(count_of(t.text(), kIdleWarning), 1) << c.timeout;
+    EXPECT_EQ(t.before_exit_calls, 1);
+  }
+}
+
+TEST(Kernel, InactivityWarningComesAtItsTime) {
+  KernelGame t;
+  t.clock.advance_seconds(169);
+  t.door.kernel();
+  EXPECT_EQ(count_of(t.text(), kIdleWarning), 0);
+  t.clock.advance_seconds(1);
+  t.door.kernel();
+  t.door.kernel();
+  EXPECT_EQ(count_of(t.text(), kIdleWarning), 1);
+}
+
+TEST(Kernel, AKeyResetsInactivityAndItsWarning) {
+  KernelGame t;
+  t.clock.advance_seconds(190);
+  t.door.kernel();
+  EXPECT_EQ(count_of(t.text(), kIdleWarning), 1);
+  t.types("k");
+  EXPECT_EQ(t.door.get_key(false), 'k');
+  t.clock.advance_seconds(190);  // 380 s since the start, 190 since the key
+  EXPECT_EQ(t.run([&] { t.door.kernel(); }), std::nullopt);
+  EXPECT_EQ(count_of(t.text(), kIdleWarning), 2);
+  t.clock.advance_seconds(10);
+  EXPECT_EQ(t.run([&] { t.door.kernel(); }), kErrorlevelInactivity);
+}
+
+}  // namespace
+}  // namespace kit

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/door_kit.h"
+
+namespace kit {
+namespace {
+
+// A kit started the way main starts it, in a temporary directory, on a scripted line.
+class KitStart : public ::testing::Test {
+ protected:
+  KitStart() {
+    char pattern[] = "/tmp/noctra-init-XXXXXX";
+    dir_ = ::mkdtemp(pattern);
+    door.dir = dir_;
+    door.settings.program_name = "NOCTRA";
+    door.settings.config_file = "NOCTRA03.CFG";
+    door.session.kit_node = 3;  // from the command line
+    door.hooks.on_config_line = [this](const std::string& k, const std::string& v) {
+      config_lines.push_back(k + "=" + v);
+    };
+    door.hooks.before_exit = [this] { ++before_exit_calls; };
+    clock.set_now(1766577600);  // 2025-12-24 12:00 UTC, a Wednesday
+    unsetenv("TASK");
+  }
+  ~KitStart() override {
+    unsetenv("TASK");
+    std::filesystem::remove_all(dir_);
+  }
+
+  void write(const std::string& name, const std::string& text) {
+    std::filesystem::create_directories((dir_ / name).parent_path());
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void door_sys(const std::string& name, const std::string& node, const std::string& minutes) {
+    std::string text = "COM1:\r\n38400\r\n8\r\n" + node + "\r\n";
+    for (int line = 5; line <= 9; ++line) text += "Y\r\n";
+    text += "Jane Doe\r\nLyon\r\n";
+    for (int line = 12; line <= 18; ++line) text += "\r\n";
+    text += minutes + "\r\nGR\r\n24\r\n";
+    write(name, text);
+  }
+  // Starts the kit; the errorlevel when it ended the door, nullopt when it started.
+  std::optional<int> start() {
+    auto scripted = std::make_unique<ScriptedConnection>();
+    line = scripted.get();
+    line->type(typed);
+    if (inject_line) door.use_connection(std::move(scripted));
+    try {
+      door.init();
+    } catch (const DoorExit& done) {
+      return done.errorlevel;
+    }
+    return std::nullopt;
+  }
+
+  std::filesystem::path dir_;
+  FakeClock clock;
+  DoorKit door{clock};
+  ScriptedConnection* line = nullptr;
+  bool inject_line = true;
+  std::string typed;
+  std::vector<std::string> config_lines;
+  int before_exit_calls = 0;
+};
+
+TEST_F(KitStart, ConfigurationThenDropFileThenLateSettings) {
+  write("NOCTRA03.CFG",
+        "BBSDir drop\nSystemName The Rainy City\nSysopName Night Owl\nMOVES 40\n"
+        "WednesdayPagingHours 9:00 22:30\nThursdayPagingHours 1 2\n"
+        "InactivityTimeout 0\nPageDuration 9\nMaximumDoorTime 30\n");
+  door_sys("drop/DOOR.SYS", "5", "45");
+  ASSERT_EQ(start(), std::nullopt);
+  EXPECT_EQ(door.session.caller_name, "Jane Doe");
+  EXPECT_EQ(door.session.kit_node, 5);  // the drop file's node wins
+  EXPECT_EQ(door.session.board_name, "The Rainy City");
+  EXPECT_EQ(door.session.sysop_name, "Night Owl");
+  EXPECT_EQ(door.session.minutes_left, 30);
+  EXPECT_EQ(door.times.inactivity_seconds, 200);
+  EXPECT_EQ(door.times.page_seconds, 9);
+  EXPECT_EQ(door.times.paging_today.start, 540);
+  EXPECT_EQ(door.times.paging_today.end, 1350);
+  EXPECT_EQ(&door.connection(), line);  // the injected line wins
+  EXPECT_NE(std::find(config_lines.begin(), config_lines.end(), "MOVES=40"), config_lines.end());
+}
+
+TEST_F(KitStart, MaximumDoorTimeCutsOnlyWithinADay) {
+  struct Case {
+    std::string maximum;
+    int16_t minutes;
+  };
+  for (const Case& c : {Case{"0", 45}, Case{"1441", 45}, Case{"60", 45}, Case{"1", 1},
+                        Case{"1440", 45}, Case{"44", 44}}) {
+    FakeClock fresh_clock;
+    DoorKit fresh(fresh_clock);
+    fresh.dir = dir_;
+    fresh.settings.config_file = "NOCTRA03.CFG";
+    fresh.use_connection(std::make_unique<ScriptedConnection>());
+    write("NOCTRA03.CFG", "MaximumDoorTime " + c.maximum + "\n");
+    door_sys("DOOR.SYS", "3", "45");
+    fresh.init();
+    EXPECT_EQ(fresh.session.minutes_left, c.minutes) << c.maximum;
+  }
+}
+
+TEST_F(KitStart, NodeComesFromTaskThenConfigurationThenCommandLine) {
+  struct Case {
+    const char* task;  // nullptr: not set
+    std::string config;
+    int16_t command_line;
+    int16_t node;
+  };
+  const Case cases[] = {
+      {"7", "Node 4\n", 3, 7}, {nullptr, "Node 4\n", 3, 4},
+      {nullptr, "", 3, 3},     {nullptr, "", 0, 1},
+      {"", "", 2, 2},          {nullptr, "Node 0\n", 3, 1},
+  };
+  for (const Case& c : cases) {
+    if (c.task)
+      setenv("TASK", c.task, 1);
+    else
+      unsetenv("TASK");
+    FakeClock fresh_clock;
+    DoorKit fresh(fresh_clock);
+    fresh.dir = dir_;
+    fresh.settings.config_file = "NOCTRA03.CFG";
+    fresh.settings.read_door_information = false;
+    fresh.session.kit_node = c.command_line;
+    fresh.use_connection(std::make_unique<ScriptedConnection>());
+    write("NOCTRA03.CFG", c.config);
+    fresh.init();
+    EXPECT_EQ(fresh.session.kit_node, c.node) << (c.task ? c.task : "-") << " " << c.config;
+  }
+}
+
+TEST_F(KitStart, BoardNameDefaultsWhenNothingGivesOne) {
+  door_sys("DOOR.SYS", "3", "45");
+  ASSERT_EQ(start(), std::nullopt);
+  EXPECT_EQ(door.session.board_name, "the BBS");
+}
+
+TEST_F(KitStart, MissingDropFileEndsWithAMessageAndTheLog) {
+  ::testing::internal::CaptureStderr();
+  const std::optional<int> level = start();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(level, kErrorlevelNoDropFile);
+  EXPECT_EQ(door.exit_reason(), ExitReason::NoDropFile);
+  EXPECT_EQ(before_exit_calls, 1);
+  EXPECT_NE(err.find("NOCTRA: cannot start: no usable door information file"), std::string::npos)
+      << err;
+  EXPECT_NE(err.find("LocalMode in NOCTRA03.CFG"), std::string::npos) << err;
+  const std::string log = read("DOOR.LOG");
+  EXPECT_NE(log.find("cannot start"), std::string::npos) << log;
+  EXPECT_NE(log.find("exit (no door information), errorlevel 2"), std::string::npos) << log;
+}
+
+TEST_F(KitStart, LocalModeTakesTheSysopOrAsksForAName) {
+  write("NOCTRA03.CFG", "LocalMode\nSysopName Night Owl\n");
+  ASSERT_EQ(start(), std::nullopt);
+  EXPECT_EQ(door.session.connect_speed, 0);
+  EXPECT_EQ(door.session.caller_name, "Night Owl");
+  EXPECT_EQ(line->sent(), "");
+
+  FakeClock fresh_clock;
+  DoorKit asked(fresh_clock);
+  asked.dir = dir_;
+  asked.settings.config_file = "NOCTRA04.CFG";
+  write("NOCTRA04.CFG", "LocalMode\n");
+  auto scripted = std::make_unique<ScriptedConnection>();
+  ScriptedConnection* console = scripted.get();
+  console->type("\r  Jane Doe \r");  // an empty name is asked again
+  asked.use_connection(std::move(scripted));
+  asked.init();
+  EXPECT_EQ(asked.session.caller_name, "Jane Doe");
+  EXPECT_EQ(asked.session.connect_speed, 0);
+  EXPECT_NE(console->sent().find("Please enter your name: "), std::string::npos);
+}
+
+TEST_F(KitStart, LogHasStartCallerAndExitLines) {
+  write("NOCTRA03.CFG", "LogFileName NOCTRA.LOG\n");
+  door_sys("DOOR.SYS", "3", "45");
+  ASSERT_EQ(start(), std::nullopt);
+  EXPECT_THROW(door.exit(0, false), DoorExit);
+  const std::string log = read("NOCTRA.LOG");
+  EXPECT_NE(log.find("NOCTRA  start on node 3\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("caller Jane Doe, 38400 bps, from "), std::string::npos) << log;
+  EXPECT_NE(log.find("exit (normal exit), errorlevel 0\n"), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "DOOR.LOG"));
+}
+
+TEST_F(KitStart, DisableLoggingWritesNoLog) {
+  write("NOCTRA03.CFG", "DisableLogging\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(start(), kErrorlevelNoDropFile);  // even the failure is not logged
+  ::testing::internal::GetCapturedStderr();
+  door_sys("DOOR.SYS", "3", "45");
+  FakeClock fresh_clock;
+  DoorKit fresh(fresh_clock);
+  fresh.dir = dir_;
+  fresh.settings.config_file = "NOCTRA03.CFG";
+  fresh.use_connection(std::make_unique<ScriptedConnection>());
+  fresh.init();
+  EXPECT_THROW(fresh.exit(0, false), DoorExit);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "DOOR.LOG"));
+}
+
+TEST_F(KitStart, DoorDirBecomesTheWorkingDirectory) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::create_directories(dir_ / "game");
+  write("NOCTRA03.CFG", "DoorDir " + (dir_ / "game").string() + "/\n");
+  door_sys("DOOR.SYS", "3", "45");
+  const std::optional<int> level = start();
+  const std::filesystem::path after = std::filesystem::current_path();
+  std::filesystem::current_path(before);
+  ASSERT_EQ(level, std::nullopt);
+  EXPECT_EQ(after, std::filesystem::canonical(dir_ / "game"));
+  EXPECT_EQ(door.dir, ".");
+}
+
+}  // namespace
+}  // namespace kit

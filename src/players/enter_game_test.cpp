@@ -1,0 +1,169 @@
+#include "players/enter_game.h"
+
+#include <gtest/gtest.h>
+
+#include "players/player_file.h"
+#include "players/presence.h"
+#include "support/players_support.h"
+#include "support/test_game.h"
+
+namespace {
+
+constexpr const char* kNotice = "While you were away, Fang attacked you!\n\r\n\r[ More... ]";
+
+TEST(EnterGame, KnownCallerRules) {
+  struct Case {
+    const char* name;
+    int days_ago;       // of last_played
+    int16_t hit_points; // stored
+    const char* attacker;
+    bool notice;
+    int16_t plays_after;
+    int16_t hit_points_after;
+    int16_t moves_after;
+  };
+  // Stored: max_hit_points 45, moves 7 of 25, plays_today 3.
+  const Case cases[] = {
+      {"new day, nobody attacked", 1, 10, "~", false, 1, 45, 25},
+      {"new day, attacked", 1, 10, "Fang", true, 1, 45, 25},
+      {"clock set back counts as new day", -1, 10, "~", false, 1, 45, 25},
+      {"same day, healthy", 0, 10, "~", false, 4, 10, 7},
+      {"same day, attacked", 0, 0, "Fang", true, 4, 45, 7},
+      {"same day, attacked below zero", 0, -4, "Fang", true, 4, 45, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestGame t;
+    PlayerRecord me = make_player("Test Caller", "Me");
+    set_text(me.last_played, stamp_days_ago(t, c.days_ago));
+    me.hit_points = c.hit_points;
+    me.moves = 7;
+    me.plays_today = 3;
+    set_text(me.last_attacker, c.attacker);
+    t.write_players({make_player("someone", "Else"), me});
+    t.types(" ");
+
+    EXPECT_EQ(t.run([&] { enter_game(t.game, "Test Caller"); }), std::nullopt);
+    EXPECT_EQ(t.text().find(kNotice) != std::string::npos, c.notice) << t.text();
+    EXPECT_EQ(t.game.current_slot, 1);
+    const PlayerRecord stored = t.record(1);
+    EXPECT_EQ(stored.plays_today, c.plays_after);
+    EXPECT_EQ(stored.hit_points, c.hit_points_after);
+    EXPECT_EQ(stored.moves, c.moves_after);
+    EXPECT_EQ(text_of(stored.last_attacker), "~");
+    EXPECT_EQ(text_of(stored.last_played), stamp_days_ago(t, 0));
+    EXPECT_EQ(t.read_file("NODE0001.DAT"), "1");
+    EXPECT_FALSE(lock_present(t));
+  }
+}
+
+TEST(EnterGame, NameMatchesWithoutRegardToLetterCaseOnly) {
+  TestGame t;
+  t.write_players({make_player("~~~~~~~DELETED~~~~~~~", "Old"), make_player("test calleR", "Me"),
+                   make_player("Test Caller", "Later")});
+  enter_game(t.game, "Test Caller");
+  EXPECT_EQ(t.game.current_slot, 1) << "first match, case ignored";
+  EXPECT_EQ(text_of(t.game.current.handle), "Me");
+  EXPECT_EQ(t.players().size(), 3u);
+}
+
+TEST(EnterGame, TooWeakOnTheSameDayEndsTheVisitAndChangesNothing) {
+  TestGame t;
+  PlayerRecord me = make_player("Test Caller", "Me");
+  set_text(me.last_played, stamp_days_ago(t, 0));
+  me.hit_points = 0;
+  me.plays_today = 2;
+  t.write_players({me});
+  const std::string before = t.read_file("NOCTRA.PLR");
+  t.types(" ");
+  EXPECT_EQ(t.run([&] { enter_game(t.game, "Test Caller"); }), 0);
+  EXPECT_NE(t.text().find("\n\rSorry, but you are too weak to continue today.\n\r\n\r"
+                          "Press Any Key to Return to Test BBS..."),
+            std::string::npos)
+      << t.text();
+  EXPECT_EQ(t.read_file("NOCTRA.PLR"), before);
+  EXPECT_FALSE(lock_present(t));
+  EXPECT_EQ(t.read_file("NODE0001.DAT"), "") << "not in the game";
+}
+
+// A new caller goes through the setup: handle, gender, the first roll, the
+// prologue's pages and the choice to drive off (the level is fixed so no date is asked).
+void types_new_character(TestGame& t, const std::string& handle) {
+  t.game.language_override = 0;
+  t.types(handle + "\ryMy" + std::string(6, ' ') + "d  ");
+}
+
+TEST(EnterGame, NewCallerIsAppendedAfterTheWholeRecords) {
+  struct Case {
+    const char* name;
+    int records;
+    std::string tail;  // a partly written last record
+    int16_t slot;
+  };
+  const Case cases[] = {
+      {"empty file", 0, "", 0},
+      {"three others", 3, "", 3},
+      {"torn last record", 2, std::string(50, 'x'), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestGame t;
+    std::vector<PlayerRecord> others;
+    for (int i = 0; i < c.records; ++i) others.push_back(make_player("o" + std::to_string(i), "O"));
+    t.write_players(others);
+    t.write_file("NOCTRA.PLR", t.read_file("NOCTRA.PLR") + c.tail);
+    const std::string before = t.read_file("NOCTRA.PLR").substr(0, c.records * 172u);
+    types_new_character(t, "Fresh");
+
+    enter_game(t.game, "Test Caller");
+    EXPECT_EQ(t.game.current_slot, c.slot);
+    EXPECT_EQ(t.read_file("NOCTRA.PLR").size(), (c.records + 1) * 172u);
+    EXPECT_EQ(t.read_file("NOCTRA.PLR").substr(0, c.records * 172u), before);
+    EXPECT_EQ(text_of(t.record(c.slot).handle), "Fresh");
+    EXPECT_EQ(t.read_file("NODE0001.DAT"), std::to_string(c.slot));
+  }
+}
+
+TEST(EnterGame, MissingFileResetsTheGameWithTheCallerFirst) {
+  TestGame t;
+  t.types(" ");
+  types_new_character(t, "First");
+  enter_game(t.game, "Test Caller");
+  EXPECT_NE(t.text().find("Player Data File Not Found -- Resetting game.\n\r[ More... ]"),
+            std::string::npos);
+  EXPECT_EQ(t.game.current_slot, 0);
+  ASSERT_EQ(t.players().size(), 1u);
+  EXPECT_EQ(text_of(t.record(0).handle), "First");
+  EXPECT_EQ(t.read_file("NODE0001.DAT"), "0");
+}
+
+TEST(EnterGame, PresenceGoesThroughTheHeldDescriptor) {
+  TestGame t;
+  std::vector<PlayerRecord> many;
+  for (int i = 0; i < 12; ++i) many.push_back(make_player("o" + std::to_string(i), "O"));
+  many.push_back(make_player("Test Caller", "Me"));
+  t.write_players(many);
+  t.game.node_number = 7;
+  claim_node(t.game);
+  ASSERT_GE(t.game.presence_fd, 0);
+  enter_game(t.game, "Test Caller");
+  EXPECT_EQ(t.read_file("NODE0007.DAT"), "12");
+  before_exit(t.game);
+  EXPECT_FALSE(t.exists("NODE0007.DAT"));
+}
+
+TEST(EnterGame, NoticeMorePromptComesWithTheFileUnlocked) {
+  TestGame t;
+  PlayerRecord me = make_player("Test Caller", "Me");
+  set_text(me.last_attacker, "Fang");
+  t.write_players({me});
+  auto line = std::make_unique<LockWatchingLine>(t.path("NOCTRA.PLX"));
+  LockWatchingLine* watch = line.get();
+  t.door.use_connection(std::move(line));
+  watch->type(" ");
+  enter_game(t.game, "Test Caller");
+  EXPECT_FALSE(watch->locked_while_reading);
+  EXPECT_NE(watch->sent().find("While you were away"), std::string::npos);
+}
+
+}  // namespace

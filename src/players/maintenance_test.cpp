@@ -1,0 +1,130 @@
+#include "players/maintenance.h"
+
+#include <gtest/gtest.h>
+
+#include "players/presence.h"
+#include "support/players_support.h"
+#include "support/test_game.h"
+
+namespace {
+
+class Maintenance : public ::testing::Test {
+ protected:
+  // Midday, so the age of a stamp is a whole number of days and a half.
+  void SetUp() override { t.clock.set_now(t.clock.now() + 12 * 3600); }
+  PlayerRecord played(std::string_view handle, int days_ago) {
+    PlayerRecord r = make_player(std::string("bbs ") + std::string(handle), handle);
+    set_text(r.last_played, stamp_days_ago(t, days_ago));
+    return r;
+  }
+  std::vector<std::string> handles() const {
+    std::vector<std::string> out;
+    for (const auto& r : t.players()) out.emplace_back(text_of(r.handle));
+    return out;
+  }
+  TestGame t;
+};
+
+TEST_F(Maintenance, DropsDeletedAndExpiredKeepingOrder) {
+  struct Case {
+    const char* name;
+    int16_t limit;
+    std::vector<int> days_ago;  // one player each, handles P0, P1, ...
+    std::vector<int> deleted;   // indexes marked deleted
+    std::vector<std::string> left;
+  };
+  const std::vector<Case> cases = {
+      {"30 days stays, 31 goes", 30, {30, 31, 0}, {}, {"P0", "P2"}},
+      {"limit 0 keeps only today", 0, {0, 1, 0, 2}, {}, {"P0", "P2"}},
+      {"deleted go whatever their age", 30, {0, 0, 5, 0}, {1, 3}, {"P0", "P2"}},
+      {"all deleted", 30, {0, 0}, {0, 1}, {}},
+      {"empty file", 30, {}, {}, {}},
+      {"order kept as records move forward", 10, {11, 1, 20, 2, 3}, {}, {"P1", "P3", "P4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PlayerRecord> records;
+    for (std::size_t i = 0; i < c.days_ago.size(); ++i) {
+      records.push_back(played("P" + std::to_string(i), c.days_ago[i]));
+    }
+    for (int i : c.deleted) set_text(records[static_cast<std::size_t>(i)].bbs_name, kDeletedMark);
+    t.write_players(records);
+    t.game.inactive_expire_days = c.limit;
+    t.clear_output();
+    run_maintenance(t.game);
+    EXPECT_EQ(handles(), c.left);
+    EXPECT_EQ(t.text(), "Performing Maintenance... done.\n\r");
+    EXPECT_FALSE(t.exists("NOCTRA.TMP"));
+    EXPECT_FALSE(lock_present(t));
+  }
+}
+
+TEST_F(Maintenance, TornLastRecordIsNotCopied) {
+  t.write_players({played("A", 0), played("B", 0)});
+  t.write_file("NOCTRA.PLR", t.read_file("NOCTRA.PLR") + std::string(100, 'x'));
+  run_maintenance(t.game);
+  EXPECT_EQ(t.read_file("NOCTRA.PLR").size(), 2u * 172);
+}
+
+TEST_F(Maintenance, RecordsStayPutWhileAnotherNodeHasAPlayerInTheGame) {
+  t.write_players({played("Gone", 90), played("Playing", 0)});
+  TestGame other;
+  other.game.dir = t.dir;
+  other.game.node_number = 2;
+  claim_node(other.game);
+  write_presence(other.game, 1);
+
+  run_maintenance(t.game);
+  EXPECT_EQ(handles(), (std::vector<std::string>{"Gone", "Playing"}));
+  EXPECT_NE(t.text().find("done."), std::string::npos);
+
+  before_exit(other.game);  // that caller leaves: the next start cleans up
+  run_maintenance(t.game);
+  EXPECT_EQ(handles(), (std::vector<std::string>{"Playing"}));
+}
+
+TEST_F(Maintenance, StalePresenceFileDoesNotBlock) {
+  t.write_players({played("Gone", 90), played("Kept", 0)});
+  t.write_file("NODE0002.DAT", "1");  // nobody holds it
+  run_maintenance(t.game);
+  EXPECT_EQ(handles(), (std::vector<std::string>{"Kept"}));
+}
+
+TEST_F(Maintenance, MissingFileIsReportedAndNothingCreated) {
+  run_maintenance(t.game);
+  EXPECT_EQ(t.text(),
+            "Performing Maintenance... Player Data File Not Found -- Resetting game.\n\r");
+  EXPECT_FALSE(t.exists("NOCTRA.PLR"));
+  EXPECT_FALSE(lock_present(t));
+}
+
+TEST_F(Maintenance, NoTemporaryFileEndsTheDoorWithThePlayersUntouched) {
+  t.write_players({played("Gone", 90)});
+  const std::string before = t.read_file("NOCTRA.PLR");
+  std::filesystem::create_directory(t.path("NOCTRA.TMP"));  // cannot be opened for writing
+  t.types(" ");
+  EXPECT_EQ(t.run([&] { run_maintenance(t.game); }), 0);
+  EXPECT_NE(t.text().find("Error while creating a temporary data file\n\r"), std::string::npos);
+  EXPECT_EQ(t.read_file("NOCTRA.PLR"), before);
+  EXPECT_FALSE(lock_present(t));
+}
+
+TEST_F(Maintenance, DaysSinceStamp) {
+  struct Case {
+    std::string stamp;
+    int16_t days;
+  };
+  const Case cases[] = {
+      {stamp_days_ago(t, 0), 0},
+      {stamp_days_ago(t, 31), 31},
+      {stamp_days_ago(t, -2), -1},  // tomorrow and a half: truncated toward zero
+      {"12-21-125", 1},  // the fake clock starts on 22 December 2025
+      {"garbage", 32767},  // reads as very long ago, not as young
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    EXPECT_EQ(days_since_stamp(t.game, c.stamp), c.days);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include "players/player_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "players/player_io.h"
+#include "support/players_support.h"
+#include "support/test_game.h"
+
+namespace {
+
+TEST(PlayerFile, SaveWritesOnlyItsSlotAtSlotTimes172) {
+  TestGame t;
+  std::vector<PlayerRecord> records;
+  for (int i = 0; i < 400; ++i) records.push_back(make_player("u" + std::to_string(i), "h"));
+  t.write_players(records);
+  t.game.current = make_player("u382", "Changed");
+  t.game.current.experience = 777;
+  t.game.current_slot = 382;
+  t.game.current_bank_on_disk = t.game.current.bank;
+  save_current_player(t.game);
+
+  const std::string bytes = t.read_file("NOCTRA.PLR");
+  ASSERT_EQ(bytes.size(), 400u * 172);
+  EXPECT_EQ(bytes.substr(65704 + 36, 7), "Changed");
+  EXPECT_EQ(t.record(382).experience, 777);
+  EXPECT_EQ(t.record(381).experience, 0);
+  EXPECT_EQ(text_of(t.record(383).handle), "h");
+  EXPECT_FALSE(lock_present(t));
+}
+
+TEST(PlayerFile, StaleLockIsTakenAfterTenWaitsAndRemovedAtUnlock) {
+  TestGame t;
+  t.write_players({make_player("a", "A")});
+  t.write_file("NOCTRA.PLX", "");
+  t.game.current = make_player("a", "A");
+  t.game.current.level = 5;
+  const int64_t before = t.clock.waited_ms();
+  save_current_player(t.game);
+  const int64_t waited = t.clock.waited_ms() - before;
+  // Ten "seconds" of 18 ticks each, about 9.9 real seconds on the fake clock.
+  EXPECT_GE(waited, 9800);
+  EXPECT_LT(waited, 10500);
+  EXPECT_EQ(t.record(0).level, 5);
+  EXPECT_FALSE(lock_present(t));
+}
+
+TEST(PlayerFile, FreeLockIsTakenWithoutWaiting) {
+  TestGame t;
+  lock_file(t.game, "NOCTRA.PLR");
+  EXPECT_TRUE(lock_present(t));
+  EXPECT_EQ(t.clock.waited_ms(), 0);
+  unlock_file(t.game, "NOCTRA.PLR");
+  EXPECT_FALSE(lock_present(t));
+  unlock_file(t.game, "NOCTRA.PLR");  // nothing there: no harm
+}
+
+TEST(PlayerFile, MissingFileEndsTheDoorWithItsLineAndNoLockLeft) {
+  struct Case {
+    const char* name;
+    void (*operation)(Game&);
+    const char* line;
+  };
+  const Case cases[] = {
+      {"save current", save_current_player, "Player Data File Not Found -- Inform SysOp\n\r"},
+      {"save other", save_other_player, "Player Data File Not Found -- Inform SysOp\n\r"},
+      {"delete", delete_current_player, "Player Data File Not Found -- Inform SysOp\n\r"},
+      {"reload", reload_current_player, "Player Data File Not Found!\n\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestGame t;
+    t.types(" ");
+    EXPECT_EQ(t.run([&] { c.operation(t.game); }), 0);
+    EXPECT_NE(t.text().find(c.line), std::string::npos) << t.text();
+    EXPECT_NE(t.text().find("Press Any Key to Return to Test BBS"), std::string::npos);
+    EXPECT_FALSE(lock_present(t));
+    EXPECT_FALSE(t.exists("NOCTRA.PLR")) << "nothing is created";
+  }
+}
+
+TEST(PlayerFile, SaveOtherAndReload) {
+  TestGame t;
+  t.write_players({make_player("a", "A"), make_player("b", "B")});
+  t.game.other = make_player("b", "B");
+  t.game.other.on_hand = -7;
+  t.game.other_slot = 1;
+  save_other_player(t.game);
+  EXPECT_EQ(t.record(1).on_hand, -7);
+
+  t.game.current_slot = 1;
+  reload_current_player(t.game);
+  EXPECT_EQ(t.game.current.on_hand, -7);
+  EXPECT_EQ(text_of(t.game.current.handle), "B");
+}
+
+TEST(PlayerFile, DeletedRecordKeepsEverythingButTheNameStart) {
+  TestGame t;
+  PlayerRecord me = make_player("A Rather Long BBS User Name Here", "Me");
+  t.write_players({make_player("x", "X"), me});
+  t.game.current = me;
+  t.game.current_slot = 1;
+  delete_current_player(t.game);
+  const PlayerRecord stored = t.record(1);
+  EXPECT_EQ(text_of(stored.bbs_name), "~~~~~~~DELETED~~~~~~~");
+  EXPECT_STREQ(stored.bbs_name + 23, "Name Here");
+  EXPECT_EQ(text_of(stored.handle), "Me");
+  EXPECT_EQ(stored.hit_points, me.hit_points);
+}
+
+TEST(PlayerFile, TransferFromAnotherNodeSurvivesOwnSave) {
+  TestGame t;
+  PlayerRecord me = make_player("me", "Me");
+  me.bank = 100;
+  t.write_players({make_player("x", "X"), me});
+  t.game.current = me;
+  t.game.current_slot = 1;
+  t.game.current_bank_on_disk = 100;
+
+  // Another node's ATM moves 50 into this player's bank while they play here...
+  PlayerRecord stored = t.record(1);
+  stored.bank += 50;
+  t.write_players({make_player("x", "X"), stored});
+  // ...and here the player deposits 30 and gains experience.
+  t.game.current.bank += 30;
+  t.game.current.experience = 40;
+  save_current_player(t.game);
+
+  EXPECT_EQ(t.record(1).bank, 180);
+  EXPECT_EQ(t.game.current.bank, 180);
+  EXPECT_EQ(t.record(1).experience, 40);
+  // Nothing changed elsewhere since: the next save adds nothing.
+  save_current_player(t.game);
+  EXPECT_EQ(t.record(1).bank, 180);
+}
+
+TEST(PlayerFile, AppendTakesTheSlotAfterTheLastWholeRecord) {
+  TestGame t;
+  t.write_players({make_player("a", "A"), make_player("b", "B")});
+  // Another node appended meanwhile: the slot this node counted earlier is taken.
+  t.game.current_slot = 1;
+  t.game.current = make_player("new", "New");
+  append_current_player(t.game);
+  EXPECT_EQ(t.game.current_slot, 2);
+  ASSERT_EQ(t.players().size(), 3u);
+  EXPECT_EQ(text_of(t.record(1).handle), "B");
+  EXPECT_EQ(text_of(t.record(2).handle), "New");
+}
+
+TEST(PlayerFile, DoorExitWhileLockedReleasesLockAndFile) {
+  TestGame t;
+  t.write_players({make_player("a", "A")});
+  int fd = -1;
+  EXPECT_EQ(t.run([&] {
+    FileLock lock(t.game, kPlayerFile);
+    FileHandle file = FileHandle::open(t.path("NOCTRA.PLR"), O_RDONLY);
+    fd = file.fd();
+    t.game.door.exit(0, false);
+  }),
+            0);
+  EXPECT_FALSE(lock_present(t));
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "descriptor closed";
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "players/player_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+FileHandle FileHandle::open(const std::filesystem::path& path, int flags, int mode) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return FileHandle(fd);
+}
+
+bool FileHandle::close() {
+  if (fd_ < 0) return true;
+  const bool ok = ::close(fd_) == 0;
+  fd_ = -1;
+  return ok;
+}
+
+int64_t record_count(const FileHandle& file) {
+  struct stat info {};
+  if (::fstat(file.fd(), &info) != 0) return 0;
+  return static_cast<int64_t>(info.st_size) / static_cast<int64_t>(kPlayerRecordSize);
+}
+
+namespace {
+
+bool pread_all(int fd, unsigned char* out, std::size_t size, off_t at) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pread(fd, out + done, size - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+off_t position_of(int64_t slot) { return static_cast<off_t>(slot * kPlayerRecordSize); }
+
+}  // namespace
+
+std::optional<PlayerRecord> read_record(const FileHandle& file, int64_t slot) {
+  PlayerBytes bytes;
+  if (slot < 0 || !pread_all(file.fd(), bytes.data(), bytes.size(), position_of(slot))) {
+    return std::nullopt;
+  }
+  return decode_player(bytes.data());
+}
+
+bool write_record(const FileHandle& file, int64_t slot, const PlayerRecord& record) {
+  if (slot < 0) return false;
+  const PlayerBytes bytes = encode_player(record);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(file.fd(), bytes.data() + done, bytes.size() - done,
+                         position_of(slot) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::vector<unsigned char> read_whole_records(const FileHandle& file) {
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(record_count(file)) *
+                                   kPlayerRecordSize);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pread(file.fd(), bytes.data() + done, bytes.size() - done,
+                        static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  // The file may have shrunk under us; keep only what was really read, whole records.
+  bytes.resize(done - done % kPlayerRecordSize);
+  return bytes;
+}
+
+bool write_all(const FileHandle& file, const unsigned char* bytes, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(file.fd(), bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}

@@ -1,0 +1,44 @@
+// Plain record I/O on NOCTRA.PLR and the guards that keep descriptors from leaking
+// when the door ends in the middle of an operation.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "players/player_record.h"
+
+// An open file descriptor, closed on every way out of its scope.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  explicit FileHandle(int fd) : fd_(fd) {}
+  ~FileHandle() { close(); }
+  FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  static FileHandle open(const std::filesystem::path& path, int flags, int mode = 0644);
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  // Closes now; true unless the close reported an error.
+  bool close();
+
+ private:
+  int fd_ = -1;
+};
+
+// The number of whole records in the file; a partly written last record is not counted.
+int64_t record_count(const FileHandle& file);
+std::optional<PlayerRecord> read_record(const FileHandle& file, int64_t slot);
+bool write_record(const FileHandle& file, int64_t slot, const PlayerRecord& record);
+// Every byte of the file from its start, in whole records.
+std::vector<unsigned char> read_whole_records(const FileHandle& file);
+// Writes all of bytes, retrying short writes.
+bool write_all(const FileHandle& file, const unsigned char* bytes, std::size_t size);
+
+// ASCII letters compared without regard to case; every other byte must be equal.
+bool same_name(std::string_view a, std::string_view b);

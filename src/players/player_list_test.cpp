@@ -1,0 +1,135 @@
+#include "players/player_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "players/presence.h"
+#include "support/players_support.h"
+#include "support/test_game.h"
+
+namespace {
+
+constexpr const char* kMore = "[ More... ]";
+constexpr const char* kHeader = "Name                      Sex  Lvl  Exp. Points\n\r";
+
+std::string handle_of(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "P%03d", i);
+  return name;
+}
+
+// n players, the best first in the file too, so the list order is P000, P001, ...
+std::vector<PlayerRecord> ranked(int n) {
+  std::vector<PlayerRecord> records;
+  for (int i = 0; i < n; ++i) {
+    PlayerRecord r = make_player("bbs" + std::to_string(i), handle_of(i));
+    r.experience = static_cast<int16_t>(30000 - i);
+    records.push_back(r);
+  }
+  return records;
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::string listed(TestGame& t, int players) {
+  t.write_players(ranked(players));
+  t.types(std::string(20, ' '));
+  list_players(t.game);
+  return t.text();
+}
+
+TEST(PlayerList, ScreensOfTwentyOneThenTwenty) {
+  struct Case {
+    int players;
+    int more_prompts;
+    std::vector<int> first_on_new_screen;  // entries that open a screen after a More
+  };
+  const Case cases[] = {
+      {0, 1, {}}, {21, 1, {}}, {22, 2, {21}}, {41, 2, {21}}, {42, 3, {21, 41}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.players);
+    TestGame t;
+    const std::string text = listed(t, c.players);
+    EXPECT_EQ(count(text, kMore), c.more_prompts) << text;
+    EXPECT_EQ(count(text, kHeader), c.more_prompts);
+    for (int entry : c.first_on_new_screen) {
+      const std::string line = handle_of(entry - 1) + "  M     1       " +
+                               std::to_string(30000 - (entry - 1)) + "  \n\r";
+      EXPECT_NE(text.find(line + kMore), std::string::npos) << "More after " << entry;
+      EXPECT_NE(text.find(std::string("-\n\r") + "                     " + handle_of(entry)),
+                std::string::npos);
+    }
+    if (c.players == 0) {
+      EXPECT_NE(text.find("-----------------------------------------------\n\r" +
+                          std::string(kMore)),
+                std::string::npos);
+    }
+  }
+}
+
+TEST(PlayerList, EveryPlayerBestFirstBeyondAHundred) {
+  TestGame t;
+  std::vector<PlayerRecord> records = ranked(150);
+  std::swap(records[0], records[149]);  // the best player is the last record
+  t.write_players(records);
+  t.types(std::string(10, ' '));
+  list_players(t.game);
+  const std::string text = t.text();
+  EXPECT_LT(text.find(handle_of(0)), text.find(handle_of(1)));
+  EXPECT_LT(text.find(handle_of(148)), text.find(handle_of(149)));
+  EXPECT_NE(text.find(handle_of(149)), std::string::npos);
+}
+
+TEST(PlayerList, ColoursByPathAndFallenDark) {
+  struct Case {
+    bool vampire;
+    int16_t hit_points;
+    uint8_t attribute;
+  };
+  const Case cases[] = {
+      {true, 10, 12}, {false, 10, 7 | 8}, {true, 0, 8}, {false, 0, 8}, {true, -5, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.vampire << " " << c.hit_points);
+    TestGame t;
+    PlayerRecord r = make_player("x", "Shown", c.vampire);
+    r.hit_points = c.hit_points;
+    t.write_players({r});
+    t.types(" ");
+    list_players(t.game);
+    const std::string row = t.screen().row_text(3);
+    ASSERT_NE(row.find("Shown"), std::string::npos) << row;
+    EXPECT_EQ(t.screen().at(3, 20).attr, c.attribute);
+  }
+}
+
+TEST(PlayerList, ShowsTheNodeOfPlayersInTheGame) {
+  TestGame t;
+  t.write_players(ranked(3));
+  t.write_file("NODE0004.DAT", "1");
+  t.write_file("NODE0002.DAT", "");  // at the title menu
+  t.types(" ");
+  list_players(t.game);
+  const std::string text = t.text();
+  EXPECT_NE(text.find(handle_of(1) + "  M     1       29999  On Node 4\n\r"), std::string::npos)
+      << text;
+  EXPECT_EQ(count(text, "On Node"), 1);
+}
+
+TEST(PlayerList, MissingFile) {
+  TestGame t;
+  list_players(t.game);
+  EXPECT_NE(t.text().find("Player Data File Not Found.\n\r(E)nter the game and you will be the "
+                          "first player.\n\r"),
+            std::string::npos);
+  EXPECT_EQ(count(t.text(), kMore), 0);
+  EXPECT_FALSE(lock_present(t));
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "players/presence.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_game.h"
+
+namespace {
+
+TEST(NodeOfSlot, ReadsThePresenceFiles) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> files;
+    int16_t slot;
+    int16_t node;
+  };
+  const Case cases[] = {
+      {"no files", {}, 0, -1},
+      {"slot 0 on node 3", {{"NODE0003.DAT", "0"}}, 0, 3},
+      {"slot 12 on node 12", {{"NODE0003.DAT", "4"}, {"NODE0012.DAT", "12"}}, 12, 12},
+      {"nobody plays the slot", {{"NODE0003.DAT", "4"}}, 5, -1},
+      {"title menu: empty file", {{"NODE0005.DAT", ""}}, 0, -1},
+      {"not a number", {{"NODE0005.DAT", "x1"}}, 1, -1},
+      {"number then junk", {{"NODE0006.DAT", "7\r\n"}}, 7, 6},
+      {"foreign names skipped",
+       {{"NODEABCD.DAT", "2"}, {"NODE0009.TXT", "2"}, {"XNODE0001.DAT", "2"}},
+       2,
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestGame t;
+    for (const auto& [name, content] : c.files) t.write_file(name, content);
+    EXPECT_EQ(node_of_slot(t.game, c.slot), c.node);
+  }
+}
+
+TEST(NodeOfSlot, SameSlotOnTwoNodesGivesOneOfThem) {
+  TestGame t;
+  t.write_file("NODE0002.DAT", "4");
+  t.write_file("NODE0008.DAT", "4");
+  const int16_t node = node_of_slot(t.game, 4);
+  EXPECT_TRUE(node == 2 || node == 8) << node;
+}
+
+TEST(WritePresence, SlotAsPlainDecimal) {
+  TestGame t;
+  t.game.node_number = 12;
+  write_presence(t.game, 382);
+  EXPECT_EQ(t.read_file("NODE0012.DAT"), "382");
+  write_presence(t.game, 5);
+  EXPECT_EQ(t.read_file("NODE0012.DAT"), "5");
+}
+
+TEST(OtherNodeInGame, CountsOnlyLiveNodesWithASlot) {
+  TestGame t;
+  TestGame other;
+  other.game.dir = t.dir;
+  other.game.node_number = 2;
+  claim_node(other.game);
+  EXPECT_FALSE(other_node_in_game(t.game)) << "at the title menu: no slot yet";
+  write_presence(other.game, 3);
+  EXPECT_TRUE(other_node_in_game(t.game));
+  EXPECT_FALSE(other_node_in_game(other.game)) << "its own file does not count";
+  before_exit(other.game);
+  t.write_file("NODE0004.DAT", "3");  // left behind by a node that died
+  EXPECT_FALSE(other_node_in_game(t.game));
+}
+
+}  // namespace
