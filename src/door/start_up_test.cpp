@@ -11,12 +11,6 @@
 
 namespace {
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 TEST(ShowIntro, IntroWithoutCallerPausesThenVersionAndNodeLines) {
   TestGame t;
   std::string intro;
@@ -54,7 +48,7 @@ TEST(ShowIntro, LongIntroPausesAtFiftyLinesNotTheCallersScreen) {
   t.door.session.screen_lines = 24;
   t.types("Y ");
   show_intro(t.game);
-  EXPECT_EQ(count(t.text(), "Continue? [Y/n/="), 1);
+  EXPECT_EQ(count_of(t.text(), "Continue? [Y/n/="), 1);
   EXPECT_EQ(t.door.session.screen_lines, 24);
 }
 

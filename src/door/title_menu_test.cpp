@@ -12,12 +12,6 @@ const char* const kMenu =
     "\n\r(E)nter the game\n\r(L)ist the players\n\r(D)ocumentation on the game\n\r"
     "(Q)uit back to the BBS\n\r\n\rWhat do you want to do? ";
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 TEST(TitleMenu, QuitConfirmedEndsTheMenu) {
   TestGame t;
   t.types("qy");
@@ -32,7 +26,7 @@ TEST(TitleMenu, QuitDeclinedShowsTheMenuAgain) {
   t.types("QNQY");
   title_menu(t.game);
   const std::string text = t.text();
-  EXPECT_EQ(count(text, kMenu), 2);
+  EXPECT_EQ(count_of(text, kMenu), 2);
   EXPECT_NE(text.find("(Y/N) N\n\r\n\r\n\r(E)nter"), std::string::npos);  // not cleared
 }
 
@@ -40,7 +34,7 @@ TEST(TitleMenu, OtherKeysAreIgnored) {
   TestGame t;
   t.types("x1\rQY");
   title_menu(t.game);
-  EXPECT_EQ(count(t.text(), kMenu), 1);
+  EXPECT_EQ(count_of(t.text(), kMenu), 1);
   EXPECT_NE(t.text().find("do? Q\n\r"), std::string::npos);
 }
 
@@ -57,7 +51,7 @@ TEST(TitleMenu, DocumentationIsSentUnchangedThenMore) {
   ASSERT_NE(at, std::string::npos);
   const std::string after = strip_codes(out.substr(at + doc.size()));
   EXPECT_EQ(after.rfind("[ More... ]\n\r", 0), 0u) << after;
-  EXPECT_EQ(count(strip_codes(out), kMenu), 2);
+  EXPECT_EQ(count_of(strip_codes(out), kMenu), 2);
 }
 
 TEST(TitleMenu, PlayerListThenTheMenuAgain) {
@@ -65,7 +59,7 @@ TEST(TitleMenu, PlayerListThenTheMenuAgain) {
   t.types("LQY");
   title_menu(t.game);
   const std::string text = t.text();
-  EXPECT_EQ(count(text, kMenu), 2);
+  EXPECT_EQ(count_of(text, kMenu), 2);
   EXPECT_NE(text.find("do? L\n\r\n\r"), std::string::npos);
 }
 
