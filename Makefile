@@ -22,15 +22,15 @@ deps:
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:$$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing || exit 1; \
 	  else \
-	    echo "Missing packages. Run:"; echo "  sudo apt-get install$$missing"; exit 1; \
+	    echo "Missing packages. Run:"; echo "  sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	fi
 
 build: deps
 	@cmake --preset $(PRESET) >/dev/null
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD_DIR) -j $(JOBS)
 
 play: build
 	@sh tools/prepare_play.sh $(BUILD_DIR)

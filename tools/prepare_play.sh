@@ -1,17 +1,39 @@
 #!/bin/sh
-# Lays out a playable game directory under <build>/play: the shipped files and a
-# local-mode node configuration. The player file there survives between runs.
+# Lays out a playable game directory under <build>/play: the shipped display files and
+# guide, and a local-mode configuration for node 1. What the sysop may have changed
+# there (the configuration, 3RDPARTY.DAT) and what the game wrote (NOCTRA.PLR, the
+# log) stays between runs.
 set -e
 build=${1:-build}
 play="$build/play"
+cfg="$play/NOCTRA01.CFG"
 mkdir -p "$play"
-for f in gamedir/*; do
-  name=$(basename "$f")
-  case "$name" in
-    NOCTRA01.CFG) [ -f "$play/$name" ] || cp "$f" "$play/$name" ;;
-    *) cp "$f" "$play/$name" ;;
-  esac
-done
-if ! grep -qi '^ *LocalMode' "$play/NOCTRA01.CFG" 2>/dev/null; then
-  printf 'LocalMode\n' >> "$play/NOCTRA01.CFG"
+if [ -d gamedir ]; then
+  for f in gamedir/*; do
+    [ -f "$f" ] || continue
+    name=$(basename "$f")
+    case "$name" in
+      NOCTRA*.CFG | 3RDPARTY.DAT) [ -f "$play/$name" ] || cp "$f" "$play/$name" ;;
+      *) cp "$f" "$play/$name" ;;
+    esac
+  done
 fi
+[ -f "$cfg" ] || : > "$cfg"
+# The sysop plays on this terminal: no drop file, and a fixed name so the same
+# character is found again next time.
+if ! grep -qi '^[[:space:]]*LocalMode' "$cfg"; then
+  printf '\r\n; added by make play: the door runs on this terminal\r\nLocalMode\r\n' >> "$cfg"
+fi
+if ! grep -qi '^[[:space:]]*SysopName' "$cfg"; then
+  printf 'SysopName %s\r\n' "${NOCTRA_SYSOP:-Sysop}" >> "$cfg"
+fi
+# A presence file left by a door that was killed would stop the next start. A running
+# door holds a lock on its own file, so only unlocked ones are stale.
+for node in "$play"/NODE*.DAT; do
+  [ -f "$node" ] || continue
+  command -v flock >/dev/null 2>&1 || break
+  if flock -n "$node" true; then
+    echo "note: removing $node, left by an earlier run that did not end cleanly"
+    rm -f "$node"
+  fi
+done

@@ -13,14 +13,8 @@
 
 namespace {
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 bool has(const std::string& text, const std::string& what) {
-  return count(text, what) > 0;
+  return count_of(text, what) > 0;
 }
 
 // Local dates in these tests are UTC dates, whatever zone the machine is in.
@@ -69,12 +63,12 @@ TEST_F(BirthDate, AsksUntilEachValueIsInRangeAndConfirmed) {
   t.types("2\r30\r75\rY");
   EXPECT_EQ(ask_birth_date(t.game), "02-30-75");
   const std::string text = t.text();
-  EXPECT_EQ(count(text, "Records update - Please enter your birthdate as follows:\n\r"), 2);
-  EXPECT_EQ(count(text, "                 Enter the month (1-12): "), 4);
-  EXPECT_EQ(count(text, "                 Enter the day (1-31): "), 3);
-  EXPECT_EQ(count(text, "                 Enter the year (19xx): "), 2);
-  EXPECT_EQ(count(text, "INVALID! Try again.\n\r"), 3);
-  EXPECT_EQ(count(text, "\n\rIs 02-30-75 correct? (Y/N) "), 2);
+  EXPECT_EQ(count_of(text, "Records update - Please enter your birthdate as follows:\n\r"), 2);
+  EXPECT_EQ(count_of(text, "                 Enter the month (1-12): "), 4);
+  EXPECT_EQ(count_of(text, "                 Enter the day (1-31): "), 3);
+  EXPECT_EQ(count_of(text, "                 Enter the year (19xx): "), 2);
+  EXPECT_EQ(count_of(text, "INVALID! Try again.\n\r"), 3);
+  EXPECT_EQ(count_of(text, "\n\rIs 02-30-75 correct? (Y/N) "), 2);
   // each INVALID line is followed by the same question again
   EXPECT_TRUE(has(text, "(1-12): 13\r\nINVALID! Try again.\n\r                 Enter the month"));
   EXPECT_TRUE(has(text, "(1-12): \r\nINVALID! Try again.\n\r                 Enter the month"));
@@ -179,8 +173,8 @@ TEST_F(Handle, IsAskedAgainWhenEmptyOrNotConfirmed) {
   enter_handle(t.game);
   EXPECT_EQ(text_of(t.game.current.handle), "Right one");
   const std::string text = t.text();
-  EXPECT_EQ(count(text, "Please enter a handle to use in the game: "), 3);
-  EXPECT_EQ(count(text, "You need to enter something for a handle!"), 1);
+  EXPECT_EQ(count_of(text, "Please enter a handle to use in the game: "), 3);
+  EXPECT_EQ(count_of(text, "You need to enter something for a handle!"), 1);
   EXPECT_TRUE(has(text, "\n\r\n\rIs Wrong correct? (Y/N) "));
   EXPECT_TRUE(has(text, "\n\r\n\rIs Right one correct? (Y/N) "));
 }
@@ -206,10 +200,10 @@ TEST_F(Rolls, FifthRollIsKeptWithTheLevelsMessage) {
     const std::string text = t.text();
     EXPECT_TRUE(has(text, messages[level])) << level;
     for (int left = 4; left >= 0; --left) {
-      EXPECT_EQ(count(text, "You have " + std::to_string(left) + "  rolls left...\n\r\n\r"), 1)
+      EXPECT_EQ(count_of(text, "You have " + std::to_string(left) + "  rolls left...\n\r\n\r"), 1)
           << level;
     }
-    EXPECT_EQ(count(text, "Is this roll to your liking? (Y/N) "), 4) << level;
+    EXPECT_EQ(count_of(text, "Is this roll to your liking? (Y/N) "), 4) << level;
     const std::string last = text.substr(text.find("0  rolls left"));
     EXPECT_FALSE(has(last, "to your liking")) << level;
     const PlayerRecord& me = t.game.current;
@@ -230,7 +224,7 @@ TEST_F(Rolls, FirstRollKeptOnYes) {
   TestGame t;
   t.types("y");
   roll_attributes(t.game);
-  EXPECT_EQ(count(t.text(), "rolls left..."), 1);
+  EXPECT_EQ(count_of(t.text(), "rolls left..."), 1);
   EXPECT_TRUE(has(t.text(), "You have 4  rolls left..."));
   EXPECT_FALSE(has(t.text(), "More..."));
   EXPECT_GE(t.game.current.strength, 5);

@@ -11,12 +11,6 @@
 
 namespace {
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 bool has(const std::string& text, const std::string& what) {
   return text.find(what) != std::string::npos;
 }
@@ -58,7 +52,7 @@ std::string after_choice(const Story& s) {
 
 // Lines on one cleared screen, the More prompt (or the choice prompt) included.
 int screen_lines(const std::string& screen) {
-  int line_ends = count(screen, "\n\r");
+  int line_ends = count_of(screen, "\n\r");
   const bool ends_after_prompt =
       screen.size() >= 2 && screen.compare(screen.size() - 2, 2, "\n\r") == 0;
   return line_ends - (ends_after_prompt ? 1 : 0) + 1;
@@ -131,11 +125,11 @@ TEST(Prologue, EveryVersionFillsItsWordsAndFitsTheScreen) {
         // Screen breaks: each story screen is cleared and paused; the choice shares the
         // last one; a female player reads one screen more before it.
         const std::string before = before_choice(story);
-        EXPECT_EQ(count(before, "\x0c"), male ? 4 : 5) << label;
-        EXPECT_EQ(count(before, "More..."), male ? 3 : 4) << label;
+        EXPECT_EQ(count_of(before, "\x0c"), male ? 4 : 5) << label;
+        EXPECT_EQ(count_of(before, "More..."), male ? 3 : 4) << label;
         const std::string after = after_choice(story);
-        EXPECT_EQ(count(after, "More..."), choice == 'g' ? 2 : 1) << label;
-        EXPECT_EQ(count(after, "\x0c"), choice == 'g' ? 3 : 2) << label;
+        EXPECT_EQ(count_of(after, "More..."), choice == 'g' ? 2 : 1) << label;
+        EXPECT_EQ(count_of(after, "\x0c"), choice == 'g' ? 3 : 2) << label;
         EXPECT_TRUE(has(text, " (D)rive off, vowing to save your beloved\n\r")) << label;
 
         const bool hunter = choice != 'g';
@@ -173,7 +167,7 @@ TEST(Prologue, ContentLevelsReadDifferently) {
       }
       for (const auto& word : mild) EXPECT_FALSE(has(prude, word)) << label << " prude: " << word;
       EXPECT_TRUE(has(rude, "damn")) << label;
-      EXPECT_GE(count(lewd, "fuck"), 2) << label;
+      EXPECT_GE(count_of(lewd, "fuck"), 2) << label;
       EXPECT_TRUE(has(prude, "of how\n\r" +
                                  std::string(sex == 'M' ? "beautiful she" : "handsome he") +
                                  " was that day"))

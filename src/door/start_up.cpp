@@ -1,6 +1,7 @@
 #include "door/start_up.h"
 
 #include "door/command_line.h"
+#include "door/kit_hooks.h"
 #include "door/title_menu.h"
 #include "game/game.h"
 #include "output/exit_to_bbs.h"
@@ -9,39 +10,6 @@
 #include "players/presence.h"
 
 namespace {
-
-void on_config_line(Game& game, const std::string& keyword, const std::string& value);
-
-// A signed decimal: leading blanks, one sign, digits up to the first non-digit.
-int16_t signed_decimal(const std::string& value) {
-  std::size_t i = 0;
-  while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
-  long n = 0;
-  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
-    n = n * 10 + (value[i] - '0');
-    if (n > 99999) n = 99999;
-  }
-  return static_cast<int16_t>(negative ? -n : n);
-}
-
-void on_config_line(Game& game, const std::string& keyword, const std::string& value) {
-  if (keyword == "MOVES") {
-    game.moves_per_day = signed_decimal(value);
-  } else if (keyword == "INACTIVEEXPIRE") {
-    game.inactive_expire_days = signed_decimal(value);
-  }
-}
-
-void before_chat(Game& game) {
-  game.chat_screen_saved = game.door.save_screen(game.chat_screen);
-  clear_screen(game);
-}
-
-void after_chat(Game& game) {
-  if (game.chat_screen_saved) game.door.restore_screen(game.chat_screen);
-}
 
 void settle_terminal(Game& game) {
   kit::DoorSession& session = game.door.session;
@@ -55,19 +23,6 @@ void settle_terminal(Game& game) {
 }
 
 }  // namespace
-
-void install_kit_hooks(Game& game) {
-  kit::DoorKit& door = game.door;
-  door.settings.program_name = "NOCTRA";
-  door.settings.rip_clear_reset_only = true;
-  door.hooks.on_config_line = [&game](const std::string& k, const std::string& v) {
-    on_config_line(game, k, v);
-  };
-  door.hooks.before_exit = [&game] { before_exit(game); };
-  door.hooks.before_chat = [&game] { before_chat(game); };
-  door.hooks.after_chat = [&game] { after_chat(game); };
-  door.session.kit_node = 0;
-}
 
 void show_intro(Game& game) {
   kit::DoorSession& session = game.door.session;

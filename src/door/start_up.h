@@ -6,4 +6,3 @@ struct Game;
 
 [[noreturn]] void start_up(Game& game, int argc, const char* const* argv);
 void show_intro(Game& game);
-void install_kit_hooks(Game& game);

@@ -18,13 +18,6 @@ std::string numbered_lines(int count, const std::string& line_end = "\r\n") {
   return text;
 }
 
-int count_of(const std::string& haystack, const std::string& needle) {
-  int n = 0;
-  for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1))
-    ++n;
-  return n;
-}
-
 TEST(SendFile, ChoosesTheVariantForTheTerminal) {
   struct Terminal {
     bool rip, avatar, ansi;

@@ -9,12 +9,6 @@
 namespace kit {
 namespace {
 
-int count_of(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 // A TestGame whose before_exit is counted.
 struct KernelGame : TestGame {
   KernelGame() {

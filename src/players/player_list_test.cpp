@@ -30,12 +30,6 @@ std::vector<PlayerRecord> ranked(int n) {
   return records;
 }
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 std::string listed(TestGame& t, int players) {
   t.write_players(ranked(players));
   t.types(std::string(20, ' '));
@@ -56,8 +50,8 @@ TEST(PlayerList, ScreensOfTwentyOneThenTwenty) {
     SCOPED_TRACE(c.players);
     TestGame t;
     const std::string text = listed(t, c.players);
-    EXPECT_EQ(count(text, kMore), c.more_prompts) << text;
-    EXPECT_EQ(count(text, kHeader), c.more_prompts);
+    EXPECT_EQ(count_of(text, kMore), c.more_prompts) << text;
+    EXPECT_EQ(count_of(text, kHeader), c.more_prompts);
     for (int entry : c.first_on_new_screen) {
       const std::string line = handle_of(entry - 1) + "  M     1       " +
                                std::to_string(30000 - (entry - 1)) + "  \n\r";
@@ -119,7 +113,7 @@ TEST(PlayerList, ShowsTheNodeOfPlayersInTheGame) {
   const std::string text = t.text();
   EXPECT_NE(text.find(handle_of(1) + "  M     1       29999  On Node 4\n\r"), std::string::npos)
       << text;
-  EXPECT_EQ(count(text, "On Node"), 1);
+  EXPECT_EQ(count_of(text, "On Node"), 1);
 }
 
 TEST(PlayerList, MissingFile) {
@@ -128,7 +122,7 @@ TEST(PlayerList, MissingFile) {
   EXPECT_NE(t.text().find("Player Data File Not Found.\n\r(E)nter the game and you will be the "
                           "first player.\n\r"),
             std::string::npos);
-  EXPECT_EQ(count(t.text(), kMore), 0);
+  EXPECT_EQ(count_of(t.text(), kMore), 0);
   EXPECT_FALSE(lock_present(t));
 }
 

@@ -64,6 +64,12 @@ std::vector<PlayerRecord> TestGame::players() const {
 
 PlayerRecord TestGame::record(int slot) const { return players().at(static_cast<std::size_t>(slot)); }
 
+int count_of(std::string_view text, std::string_view what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 std::string strip_codes(std::string_view bytes) {
   std::string out;
   for (std::size_t i = 0; i < bytes.size(); ++i) {

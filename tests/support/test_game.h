@@ -58,6 +58,9 @@ class TestGame {
   PlayerRecord record(int slot) const;
 };
 
+// How many times what occurs in text.
+int count_of(std::string_view text, std::string_view what);
+
 // Removes ANSI CSI sequences and AVATAR attribute codes from bytes.
 std::string strip_codes(std::string_view bytes);
 

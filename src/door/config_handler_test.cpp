@@ -1,0 +1,55 @@
+#include "door/config_handler.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/config.h"
+#include "support/test_game.h"
+
+namespace {
+
+TEST(ConfigHandler, GameKeywordsFromARealFile) {
+  TestGame t;
+  t.write_file("NOCTRA07.CFG",
+               "moves 40\r\n"
+               "InactiveExpire 14 ; two weeks\r\n"
+               ";MOVES 99\r\n"
+               "SystemName The Crypt\r\n");
+  kit::KitConfig config;
+  ASSERT_TRUE(kit::read_config_file(
+      t.path("NOCTRA07.CFG"), config,
+      [&](const std::string& k, const std::string& v) { on_config_line(t.game, k, v); }));
+  EXPECT_EQ(t.game.moves_per_day, 40);
+  EXPECT_EQ(t.game.inactive_expire_days, 14);
+}
+
+TEST(ConfigHandler, ValuesTakenAsWritten) {
+  struct Case {
+    const char* value;
+    int16_t moves;
+  };
+  const Case cases[] = {
+      {"40", 40}, {"-5", -5},       {"  +12", 12},      {"", 0}, {"abc", 0}, {"7x3", 7},
+      {"0", 0},   {"99999", 32767}, {"-99999", -32768},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    TestGame t;
+    on_config_line(t.game, "MOVES", c.value);
+    EXPECT_EQ(t.game.moves_per_day, c.moves);
+    EXPECT_EQ(t.game.inactive_expire_days, 30);
+  }
+}
+
+TEST(ConfigHandler, LaterLineWinsAndOtherKeywordsChangeNothing) {
+  TestGame t;
+  on_config_line(t.game, "MOVES", "10");
+  on_config_line(t.game, "MOVES", "33");
+  on_config_line(t.game, "INACTIVEEXPIRE", "");
+  on_config_line(t.game, "MOVESX", "5");
+  on_config_line(t.game, "Moves", "5");  // the kit upper-cases; a raw keyword is not ours
+  on_config_line(t.game, "NODE", "4");
+  EXPECT_EQ(t.game.moves_per_day, 33);
+  EXPECT_EQ(t.game.inactive_expire_days, 0);
+}
+
+}  // namespace
