@@ -15,9 +15,9 @@ std::string today() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char stamp[16];
+  char stamp[40];
   std::snprintf(stamp, sizeof stamp, "%02d-%02d-%02d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year % 1000);
+                local.tm_year);
   return stamp;
 }
 
