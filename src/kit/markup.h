@@ -9,7 +9,7 @@
 
 namespace kit {
 
-// The attribute of a colour specification such as "bright white on blue".
+// The attribute of a colour setting such as "bright white on blue".
 uint8_t attribute_from_words(std::string_view words);
 
 struct MarkupPiece {
