@@ -205,10 +205,10 @@ void reveal_screen(Game& game, const StoryWords& words) {
   say(game, {"as a pair of buttonholes."});
   game.door.printf("   Your %s whispers something in the vampire's ear.  The %s in black\n\r",
                    g.partner, words.in_black);
-  game.door.printf("sighs.  \"I would rather see you dead,\" %s tells you, \"but %s wants\n\r",
-                   g.subject, g.subject);
-  game.door.printf("you with %s, so I will give you a choice.  Join us, and be with %s\n\r",
-                   g.object, g.object);
+  game.door.printf("sighs.  \"I would rather see you dead,\" %s tells you, \"but your %s still\n\r",
+                   g.subject, g.partner);
+  game.door.printf("wants you, so I will give you a choice.  Join us, and be with %s\n\r",
+                   g.object);
   game.door.printf("forever.\"  %s leans down to your window.  ", g.subject_cap);
   game.door.printf(words.male ? "\"What's it going to be, boy?\"\n\r"
                               : "\"What's it going to be, my dear?\"\n\r");
