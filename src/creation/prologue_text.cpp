@@ -273,7 +273,7 @@ void give_in_screen(Game& game, const StoryWords& words) {
   say(game, {"then so be it."});
   game.door.printf("   The %s in black opens the car door, and there in the rain stands\n\r",
                    words.in_black);
-  game.door.printf("your %s again, waiting, pale and lovely.\n\r", g.partner);
+  game.door.printf("your %s again, waiting, pale and %s.\n\r", g.partner, g.looks);
   game.door.printf(words.male ? "She takes your wife's hand and brings her to you."
                               : "He takes your hand and brings you to your husband.");
   game.door.printf("  %s face becomes\n\r", g.possessive_cap);
