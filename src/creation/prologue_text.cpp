@@ -72,7 +72,7 @@ void reveal_kiss(Game& game, const StoryWords& words) {
                  "everywhere, like a pair of horny teenagers with nowhere else to go."});
       break;
     default:
-      say(game, {"The two of them kiss, there in the pouring rain, as if you were not there."});
+      say(game, {"The two of them kiss, there in the pouring rain, as if you did not exist."});
       break;
   }
 }
