@@ -142,6 +142,9 @@ TEST(Prologue, EveryVersionFillsItsWordsAndFitsTheScreen) {
               male ? "She takes your wife's hand and brings her to you.  Her face becomes\n\r"
                    : "He takes your hand and brings you to your husband.  His face becomes\n\r"))
               << label;
+          EXPECT_TRUE(has(after, male ? "your wife again, waiting, pale and beautiful.\n\r"
+                                      : "your husband again, waiting, pale and handsome.\n\r"))
+              << label;
           EXPECT_TRUE(has(after, male ? "\"My Childe, you may Kiss your groom.\"\n\r"
                                       : "\"My Childe, you may Kiss your bride.\"\n\r"))
               << label;

@@ -72,7 +72,7 @@ void reveal_kiss(Game& game, const StoryWords& words) {
                  "everywhere, like a pair of horny teenagers with nowhere else to go."});
       break;
     default:
-      say(game, {"The two of them kiss, there in the pouring rain, as if you were not there."});
+      say(game, {"The two of them kiss, there in the pouring rain, as if you did not exist."});
       break;
   }
 }
@@ -205,10 +205,10 @@ void reveal_screen(Game& game, const StoryWords& words) {
   say(game, {"as a pair of buttonholes."});
   game.door.printf("   Your %s whispers something in the vampire's ear.  The %s in black\n\r",
                    g.partner, words.in_black);
-  game.door.printf("sighs.  \"I would rather see you dead,\" %s tells you, \"but %s wants\n\r",
-                   g.subject, g.subject);
-  game.door.printf("you with %s, so I will give you a choice.  Join us, and be with %s\n\r",
-                   g.object, g.object);
+  game.door.printf("sighs.  \"I would rather see you dead,\" %s tells you, \"but your %s still\n\r",
+                   g.subject, g.partner);
+  game.door.printf("wants you, so I will give you a choice.  Join us, and be with %s\n\r",
+                   g.object);
   game.door.printf("forever.\"  %s leans down to your window.  ", g.subject_cap);
   game.door.printf(words.male ? "\"What's it going to be, boy?\"\n\r"
                               : "\"What's it going to be, my dear?\"\n\r");
@@ -273,7 +273,7 @@ void give_in_screen(Game& game, const StoryWords& words) {
   say(game, {"then so be it."});
   game.door.printf("   The %s in black opens the car door, and there in the rain stands\n\r",
                    words.in_black);
-  game.door.printf("your %s again, waiting, pale and lovely.\n\r", g.partner);
+  game.door.printf("your %s again, waiting, pale and %s.\n\r", g.partner, g.looks);
   game.door.printf(words.male ? "She takes your wife's hand and brings her to you."
                               : "He takes your hand and brings you to your husband.");
   game.door.printf("  %s face becomes\n\r", g.possessive_cap);
