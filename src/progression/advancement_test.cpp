@@ -167,7 +167,6 @@ TEST_F(Advancement, LevelTwelveTrainsToThirteenThenTheNextVisitEnds) {
   }
 }
 
-// Needs the player file module; enable when it is on main (passes against it).
 TEST_F(Advancement, EndingMarksTheRecordDeleted) {
   for (bool vampire : {false, true}) {
     TestGame fresh;

@@ -16,13 +16,14 @@ void show_ririzi_arrival(Game& game) {
   door.printf("`grey`   A hand settles on your shoulder.  You spin around, ready to strike,\n\r");
   door.printf("and find a wise-looking old man in a fine suit.  His black umbrella keeps\n\r");
   door.printf("him perfectly dry while the rain runs down your face.\n\r\n\r");
-  door.printf("`bright white`   \"Congratulations.  You have proven yourself worthy of my\n\r");
-  door.printf("services... or rather, of the services of those who wage a never-ending\n\r");
-  door.printf("war on the vampires.  We have been watching you for some time now.  I\n\r");
-  door.printf("belong to an ancient, secret order of Hunters, The Deuteronomy Ririzi,\n\r");
-  door.printf("and we are always looking for initiates.  You are good, but with proper\n\r");
-  door.printf("training you could be much better.  Come, walk with me.\"\n\r\n\r");
-  door.printf("`grey`   He holds the umbrella over the both of you and leads you through the\n\r");
+  door.printf(
+      "`bright white`   \"Congratulations.  You have proven yourself worthy of my services...\n\r");
+  door.printf("or rather, of the services of those who wage a never-ending war on the\n\r");
+  door.printf("vampires.  We have been watching you for some time now.  I belong to an\n\r");
+  door.printf("ancient, secret order of Hunters, The Deuteronomy Ririzi, and we are\n\r");
+  door.printf("always looking for initiates.  You are good, but with proper training\n\r");
+  door.printf("you could be much better.  Come, walk with me.\"\n\r\n\r");
+  door.printf("`grey`   He holds the umbrella over the two of you and leads you through the\n\r");
   door.printf("flooded streets to a modest brownstone building.  Inside is a small\n\r");
   door.printf("hallway: an umbrella stand, a coat rack, and a tall mirror in which the\n\r");
   door.printf("old man stops to check his tie.  Then he opens a second door.\n\r\n\r");
@@ -38,8 +39,8 @@ void show_ririzi_creed(Game& game) {
   // clang-format off
   door.printf("`bright white`   \"'Sanguis enim eorum pro anima est'... it means 'for the blood is the life'\n\r");
   // clang-format on
-  door.printf("Deuteronomy, chapter 12, verse 23.  It is our creed, and the old rallying\n\r");
-  door.printf("cry of our guild.\n\r\n\r");
+  door.printf("-- Deuteronomy, chapter 12, verse 23.  It is our creed, and the old\n\r");
+  door.printf("rallying cry of our guild.\n\r\n\r");
   door.printf("   \"You will be trained in 12 sessions of 120 hours each.  In every\n\r");
   door.printf("session you choose which skills to train, and for how long, but you must\n\r");
   door.printf("always complete the full 120 hours.  Each session comes when you are\n\r");
@@ -77,17 +78,18 @@ void show_hunter_ending_hunt(Game& game) {
   auto& door = game.door;
   const GenderWords& w = words_of(game);
   door.printf("`bright white`   \"You have reached as high as we can train you.\"`gray`\n\r");
-  door.printf("   You are ready at last.  Night after night you search the old books of\n\r");
+  door.printf("\n\r   You are ready at last.  Night after night you search the old books of\n\r");
   door.printf("the Ririzi's study, until you find the vampire that stole your %s.\n\r\n\r",
               w.partner);
   door.printf("   Before you leave, the old man who befriended you so long ago hangs a\n\r");
   door.printf("small silver amulet around your neck.  Its inscriptions look Arabic.\n\r\n\r");
   door.printf(
-      "`bright white`   \"This is a Ward of Lilith, the most powerful artifact the Ririzi\n\r");
-  door.printf("has against the vampires.  Go now, and finish it.\"\n\r\n\r");
-  door.printf("`gray`   You track the vampire down through the drowned alleys.  %s is not\n\r",
-              w.subject_cap);
-  door.printf("happy to see you.\n\r\n\r");
+      "`bright white`   \"This is a Ward of Lilith, the most powerful artifact the Ririzi has\n\r");
+  door.printf("against the vampires.  Wear it always.  Go now, and finish it.\"\n\r\n\r");
+  door.printf(
+      "`gray`   You track the vampire down through the drowned alleys.  %s is not happy\n\r",
+      w.subject_cap);
+  door.printf("to see you.\n\r\n\r");
   door.printf(
       "`bright white`   \"So the Deuteronomy Ririzi fools took you under their wing.  It\n\r");
   door.printf("changes nothing.  Your beloved is not here this time to stop me.  Tonight\n\r");

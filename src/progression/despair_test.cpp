@@ -81,7 +81,6 @@ TEST(Despair, EndingItAllShowsTheEndAndLeaves) {
   }
 }
 
-// Needs the player file module; enable when it is on main (passes against it).
 TEST(Despair, EndingItAllMarksTheRecordDeleted) {
   for (bool vampire : {false, true}) {
     Scene s(vampire, "e  ");

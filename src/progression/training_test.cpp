@@ -7,12 +7,6 @@
 
 namespace {
 
-size_t count_of(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 class Training : public ::testing::Test {
  protected:
   Training() {
@@ -49,7 +43,6 @@ TEST_F(Training, BalancedSessionAddsThePointsHealsAndRaisesTheLevel) {
   EXPECT_EQ(t.text().find("You have 0 hours left"), std::string::npos) << "a balance ends the loop";
 }
 
-// Needs the player file module; enable when it is on main (passes against it).
 TEST_F(Training, SessionIsSavedAtTheCurrentSlot) {
   train(kBalancedSession);
   EXPECT_EQ(t.record(1).level, 2);
@@ -115,7 +108,7 @@ TEST(TrainingHours, NumbersAboveTheMaxAreRefusedAndAskedAgain) {
     int16_t max;
     std::string keys;
     int16_t expected;
-    size_t refusals;
+    int refusals;
   };
   const Case cases[] = {
       {50, "60\r50\ry", 50, 1},                         // A

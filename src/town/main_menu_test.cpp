@@ -11,12 +11,6 @@ constexpr const char* kHunterMenu = "<<HUNTER MENU>>";
 constexpr const char* kVampireMenu = "<<VAMPIRE MENU>>";
 constexpr const char* kYawn = "Yawn, you are exhausted for today.\n\r[ More... ]";
 
-size_t count_of(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 // A caller at the main menu, with small menu files to count.
 struct Menu {
   Menu() {
@@ -91,7 +85,7 @@ TEST(MainMenu, PaidKeysYawnWithoutMoves) {
     std::string keys;
     for (char k : c.keys) keys += std::string(1, k) + " ";  // a key, then one for More
     m.play(keys + "QY");
-    EXPECT_EQ(count_of(m.t.text(), kYawn), c.keys.size()) << c.keys;
+    EXPECT_EQ(count_of(m.t.text(), kYawn), static_cast<int>(c.keys.size())) << c.keys;
     EXPECT_EQ(m.t.game.current.moves, c.moves) << c.keys;
   }
 }
@@ -119,7 +113,7 @@ TEST(MainMenu, EachPaidVisitCostsOneMoveWhenItReturns) {
   Menu twice;
   twice.enter(false, 1);
   twice.play("CT QY");
-  EXPECT_EQ(count_of(twice.t.text(), kYawn), 1u);
+  EXPECT_EQ(count_of(twice.t.text(), kYawn), 1);
   EXPECT_EQ(twice.t.game.current.moves, 0);
 }
 
@@ -147,7 +141,7 @@ TEST(MainMenu, ExpertModeShowsTheMenuOnlyOnRequest) {
   // quit refused, quit.
   m.play("X\r?\nY X?QNQY");
   const auto seen = m.passes();
-  const size_t expected[] = {1, 0, 1, 1, 1, 0, 1, 1, 1, 0};
+  const int expected[] = {1, 0, 1, 1, 1, 0, 1, 1, 1, 0};
   ASSERT_EQ(seen.size(), std::size(expected));
   for (size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(count_of(seen[i], kHunterMenu), expected[i]) << "after key " << i << ": " << seen[i];
@@ -164,7 +158,7 @@ TEST(MainMenu, ExpertModeOutlivesTheMenu) {
   m.play("XQY");
   m.t.clear_output();
   m.play("?QY");
-  EXPECT_EQ(count_of(m.t.text(), kVampireMenu), 1u) << "only the ? shows it";
+  EXPECT_EQ(count_of(m.t.text(), kVampireMenu), 1) << "only the ? shows it";
 }
 
 TEST(MainMenu, RefusingToQuitStartsAFreshPass) {
@@ -174,7 +168,7 @@ TEST(MainMenu, RefusingToQuitStartsAFreshPass) {
   const auto seen = m.passes();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_NE(seen[1].find("Q\n\rAre you sure you want to QUIT? (Y/N) N\n\r\n\r"), std::string::npos);
-  EXPECT_EQ(count_of(seen[1], kHunterMenu), 1u);
+  EXPECT_EQ(count_of(seen[1], kHunterMenu), 1);
 }
 
 TEST(MainMenu, CharacterSheetIsNotAQuit) {
@@ -184,7 +178,7 @@ TEST(MainMenu, CharacterSheetIsNotAQuit) {
   const auto seen = m.passes();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_NE(seen[1].find("       Name: Nightshade"), std::string::npos);
-  EXPECT_EQ(count_of(seen[1], kHunterMenu), 1u);
+  EXPECT_EQ(count_of(seen[1], kHunterMenu), 1);
   EXPECT_EQ(seen[1].find("QUIT"), std::string::npos);
 }
 
