@@ -55,6 +55,11 @@ TEST(CombatStrike, HunterStrikesFollowTheWeaponRules) {
   skilled.level = 2;
   PlayerRecord target = plain_fighter(true, 10);
   target.level = 2;
+  // 30000 - (-10000) does not fit 16 bits: it wraps below 0, so the base counts as 0.
+  PlayerRecord nimble = armed_hunter(4, 1, 9);
+  nimble.dexterity = 30000;
+  PlayerRecord clumsy = plain_fighter(true, 10);
+  clumsy.dexterity = -10000;
   const Case cases[] = {
       {"no weapon", armed_hunter(0, 1, 5), plain_fighter(true), 10, 45, 1, 5,
        "\n\r\aYou have nothing to attack with!\n\r"},
@@ -69,6 +74,7 @@ TEST(CombatStrike, HunterStrikesFollowTheWeaponRules) {
       {"below zero", weak, fragile, 10, 3 - 13, 3, 3, "You inflict"},
       // (14-10)+(7-10) = 1 per level, plus the wooden pellets' 7.
       {"base times level", skilled, target, 9, 45 - (1 * 2 + 7), 2, 8, "You inflict"},
+      {"base wraps as 16 bits", nimble, clumsy, 10, 45 - 5, 1, 8, "You inflict 5 HP"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

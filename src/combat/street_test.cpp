@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <limits>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "output/screen_helpers.h"
 #include "support/combat_support.h"
@@ -175,7 +178,7 @@ TEST(StreetFight, TellsTheEncounterWithTheOpponentsWords) {
   const Case cases[] = {
       {true, 'F', "At first she doesn't notice you, but then she does, and she quickens her pace"},
       {true, 'M', "You follow him down the alley"},
-      {false, 'F', "you notice that she has seen you"},
+      {false, 'F', "You notice that she has seen you; you run down an alley and she follows."},
       {false, 'M', "Cornered at a dead end, you turn to face him.\n\r\n\r"},
   };
   for (const Case& c : cases) {
@@ -192,6 +195,53 @@ TEST(StreetFight, TellsTheEncounterWithTheOpponentsWords) {
     EXPECT_NE(t.text().find(c.shown), std::string::npos) << t.text();
     EXPECT_EQ(t.text().find("Shotgun +2 in your general direction.\n\r\n\r") != std::string::npos,
               c.vampire);
+  }
+}
+
+// How often each word stands in each of the encounter's first four lines.
+std::vector<std::map<std::string, int>> words_per_line(const std::string& text) {
+  std::vector<std::map<std::string, int>> lines(1);
+  std::string word;
+  for (char ch : text) {
+    if (std::isalpha(static_cast<unsigned char>(ch))) {
+      word += ch;
+      continue;
+    }
+    if (!word.empty()) ++lines.back()[word];
+    word.clear();
+    if (ch == '\r') lines.emplace_back();
+    if (lines.size() > 4) break;
+  }
+  lines.resize(4);
+  return lines;
+}
+
+TEST(StreetFight, EncounterLinesUseThePronounsWhereTheyBelong) {
+  struct Case {
+    bool vampire;
+    // he, him, his on each line
+    int he[4], him[4], his[4];
+  };
+  const Case cases[] = {
+      {true, {3, 0, 1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}},
+      {false, {0, 0, 2, 0}, {0, 0, 0, 1}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vampire);
+    TestGame t;
+    t.game.current = overpowering(c.vampire);
+    t.game.other = plain_fighter(!c.vampire);
+    t.game.other.sex = 'M';
+    t.game.other.weapon = 2;
+    t.types(kManyAttacks);
+    street_fight(t.game);
+    auto lines = words_per_line(t.text());
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(lines[i]["he"], c.he[i]);
+      EXPECT_EQ(lines[i]["him"], c.him[i]);
+      EXPECT_EQ(lines[i]["his"], c.his[i]);
+    }
   }
 }
 

@@ -17,9 +17,8 @@ void tell_stalking_hunter(Game& game, const GenderWords& words, const char* weap
 
 void tell_hunted_by_vampire(Game& game, const GenderWords& words) {
   game.door.printf("`grey`The cold rain sends a shudder down your spine.\n\r");
-  game.door.printf("A figure stands in a doorway, and you notice that %s has seen you.\n\r",
-                   words.subject);
-  game.door.printf("You run down an alley, but %s is fast, and %s follows close behind.\n\r",
+  game.door.printf("A pale figure waits in a doorway ahead, watching the empty street.\n\r");
+  game.door.printf("You notice that %s has seen you; you run down an alley and %s follows.\n\r",
                    words.subject, words.subject);
   game.door.printf("Cornered at a dead end, you turn to face %s.\n\r\n\r", words.object);
 }
