@@ -176,8 +176,8 @@ TEST(StreetFight, TellsTheEncounterWithTheOpponentsWords) {
     const char* shown;
   };
   const Case cases[] = {
-      {true, 'F', "At first she doesn't notice you, but then she does, and she quickens her pace"},
-      {true, 'M', "You follow him down the alley"},
+      {true, 'F', "At first she misses you, but she sees; she quickens her pace into an alley.\n\r"},
+      {true, 'M', "You follow him down the dark alley"},
       {false, 'F', "You notice that she has seen you; you run down an alley and she follows."},
       {false, 'M', "Cornered at a dead end, you turn to face him.\n\r\n\r"},
   };
@@ -193,6 +193,11 @@ TEST(StreetFight, TellsTheEncounterWithTheOpponentsWords) {
     t.types(kManyAttacks);
     EXPECT_EQ(street_fight(t.game), 0);
     EXPECT_NE(t.text().find(c.shown), std::string::npos) << t.text();
+    const std::string shown = t.text();
+    for (std::size_t start = 0, end; (end = shown.find("\n\r", start)) != std::string::npos;
+         start = end + 2) {
+      EXPECT_LE(end - start, 78u) << shown.substr(start, end - start);
+    }
     EXPECT_EQ(t.text().find("Shotgun +2 in your general direction.\n\r\n\r") != std::string::npos,
               c.vampire);
   }
