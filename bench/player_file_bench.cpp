@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -74,8 +75,8 @@ void BM_PlayerFindCaller(benchmark::State& state) {
   for (auto _ : state) {
     FileHandle file = FileHandle::open(b.path("NOCTRA.PLR"), O_RDONLY);
     PlayerRecord found;
-    // A 16-bit slot reaches only the first 32768 records; the scan reads the rest anyway
-    // when the name is absent, which is the worst case measured here.
+    // An absent name is the worst case: the scan reads every record a 16-bit slot can
+    // reach, the first 32768, and stops there. BM_PlayerPlainReadReachable is its match.
     benchmark::DoNotOptimize(find_caller(file, "Nobody Here", found));
   }
   state.SetBytesProcessed(state.iterations() * 32768 * 172);
@@ -95,6 +96,26 @@ void BM_PlayerPlainSequentialRead(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kRecords * 172);
 }
 BENCHMARK(BM_PlayerPlainSequentialRead)->Unit(benchmark::kMillisecond);
+
+// The same bytes the scan for an absent caller reads, read plainly.
+void BM_PlayerPlainReadReachable(benchmark::State& state) {
+  BenchGame b;
+  b.write_players(kRecords);
+  constexpr std::size_t kReachable = 32768 * 172;
+  std::vector<unsigned char> buffer(512 * 172);
+  for (auto _ : state) {
+    FileHandle file = FileHandle::open(b.path("NOCTRA.PLR"), O_RDONLY);
+    std::size_t total = 0;
+    for (ssize_t n; total < kReachable &&
+                    (n = ::read(file.fd(), buffer.data(),
+                                std::min(buffer.size(), kReachable - total))) > 0;) {
+      total += static_cast<std::size_t>(n);
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kReachable));
+}
+BENCHMARK(BM_PlayerPlainReadReachable)->Unit(benchmark::kMillisecond);
 
 void BM_PlayerMaintenance(benchmark::State& state) {
   BenchGame b;

@@ -112,6 +112,9 @@ void enter_game(Game& game, std::string_view caller_name) {
       game.current_bank_on_disk = game.current.bank;
       const bool notice = apply_entry_rules(game, lock, file);
       file.close();
+      // Before the lock goes: from now on a maintenance elsewhere must see this slot as
+      // in the game, or it could move the records under it.
+      write_presence(game, game.current_slot);
       lock.release();
       // The caller reads the notice without the other nodes waiting for the lock.
       if (notice) pause_more(game);
@@ -127,5 +130,4 @@ void enter_game(Game& game, std::string_view caller_name) {
       append_current_player(game);
     }
   }
-  write_presence(game, game.current_slot);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "players/maintenance.h"
 #include "players/player_file.h"
 #include "players/presence.h"
 #include "support/players_support.h"
@@ -164,6 +165,35 @@ TEST(EnterGame, NoticeMorePromptComesWithTheFileUnlocked) {
   enter_game(t.game, "Test Caller");
   EXPECT_FALSE(watch->locked_while_reading);
   EXPECT_NE(watch->sent().find("While you were away"), std::string::npos);
+}
+
+// Another node starting while this caller reads the notice runs its maintenance. The
+// slot found here must already count as in the game, or the records would move under it
+// and the save would land on somebody else.
+TEST(EnterGame, MaintenanceElsewhereDuringTheNoticeMovesNoRecords) {
+  TestGame t;
+  PlayerRecord gone = make_player("gone", "Gone");
+  set_text(gone.last_played, "01-01-90");
+  PlayerRecord me = make_player("Test Caller", "Me");
+  set_text(me.last_played, "12-21-125");
+  set_text(me.last_attacker, "Fang");
+  t.write_players({gone, me, make_player("after", "After")});
+  t.game.node_number = 1;
+  claim_node(t.game);
+  TestGame elsewhere;
+  elsewhere.game.dir = t.dir;
+  elsewhere.game.node_number = 3;
+  auto line = std::make_unique<MeanwhileLine>([&] { run_maintenance(elsewhere.game); });
+  MeanwhileLine* caller = line.get();
+  t.door.use_connection(std::move(line));
+  caller->type(" ");
+
+  enter_game(t.game, "Test Caller");
+  EXPECT_NE(caller->sent().find("While you were away"), std::string::npos);
+  ASSERT_EQ(t.players().size(), 3u);
+  EXPECT_EQ(text_of(t.record(t.game.current_slot).handle), "Me");
+  EXPECT_EQ(text_of(t.record(2).handle), "After");
+  before_exit(t.game);
 }
 
 }  // namespace

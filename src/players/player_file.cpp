@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "output/exit_to_bbs.h"
 #include "players/player_io.h"
+#include "players/presence.h"
 
 namespace {
 
@@ -68,6 +69,9 @@ void append_current_player(Game& game) {
   const bool written_ok = write_record(file, slot, game.current);
   if (!file.close() || !written_ok) give_up(game, lock, kWriteFailed);
   game.current_bank_on_disk = game.current.bank;
+  // Under the lock, so no maintenance elsewhere moves the new record before it counts
+  // as in the game.
+  write_presence(game, game.current_slot);
 }
 
 void reload_current_player(Game& game) {

@@ -15,7 +15,8 @@ void unlock_file(Game& game, std::string_view name);
 // another node made to the stored bank since this node last read or wrote it.
 void save_current_player(Game& game);
 // Writes the current player as a new record after the last whole one, and makes that
-// its slot. The slot is chosen under the lock, so two nodes never append at one slot.
+// its slot, which it also writes into this node's presence file. Both happen under the
+// lock, so two nodes never append at one slot and no maintenance moves the new record.
 void append_current_player(Game& game);
 void reload_current_player(Game& game);
 void save_other_player(Game& game);

@@ -21,6 +21,7 @@
 #include "kit/door_kit.h"
 #include "players/maintenance.h"
 #include "players/player_file.h"
+#include "players/presence.h"
 #include "support/test_game.h"
 
 namespace {
@@ -86,8 +87,18 @@ int in_child_game(const std::filesystem::path& dir, F&& work) {
   }
 }
 
-int save_rounds(Game& game, int slot) {
+// The record in front of the savers, which the maintenance drops once they have left.
+constexpr int kFirstSaverSlot = 1;
+
+// A caller in the game on node slot+1: its presence file names its slot. Says so on
+// ready once it does, then saves and re-reads its own record round after round.
+int save_rounds(Game& game, int slot, int ready) {
   int faults = 0;
+  game.node_number = static_cast<int16_t>(slot + 1);
+  claim_node(game);
+  write_presence(game, static_cast<int16_t>(slot));
+  if (::write(ready, "r", 1) != 1) return 98;
+  ::close(ready);
   game.current_slot = static_cast<int16_t>(slot);
   game.current = saver_record(slot, 0);
   game.current_bank_on_disk = game.current.bank;
@@ -98,16 +109,18 @@ int save_rounds(Game& game, int slot) {
     const PlayerRecord expected = saver_record(slot, round);
     if (encode_player(game.current) != encode_player(expected)) ++faults;
   }
-  return faults > 99 ? 99 : faults;
+  before_exit(game);
+  return faults > 97 ? 97 : faults;
 }
 
 TEST(PlayerFileProcesses, SaversAndMaintenanceNeverLoseOrTearARecord) {
   TestGame t;
+  // Gone and Old are due to be dropped, which would move every saver's record: the
+  // maintenance must leave them while the savers are in the game.
   std::vector<PlayerRecord> records;
-  for (int slot = 0; slot < kSavers; ++slot) records.push_back(saver_record(slot, 0));
-  for (int i = 0; i < kBystanders; ++i) records.push_back(fresh("by" + std::to_string(i), "By"));
-  // Dropped by the first maintenance; nothing before them moves.
   records.push_back(make_player("~~~~~~~DELETED~~~~~~~", "Gone"));
+  for (int i = 0; i < kSavers; ++i) records.push_back(saver_record(kFirstSaverSlot + i, 0));
+  for (int i = 0; i < kBystanders; ++i) records.push_back(fresh("by" + std::to_string(i), "By"));
   PlayerRecord old = make_player("old", "Old");
   set_text(old.last_played, "01-01-99");
   records.push_back(old);
@@ -115,12 +128,22 @@ TEST(PlayerFileProcesses, SaversAndMaintenanceNeverLoseOrTearARecord) {
 
   const auto started = std::chrono::steady_clock::now();
   std::vector<pid_t> children;
-  for (int slot = 0; slot < kSavers; ++slot) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  for (int i = 0; i < kSavers; ++i) {
+    const int slot = kFirstSaverSlot + i;
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) ::_exit(in_child_game(t.dir, [slot](Game& g) { return save_rounds(g, slot); }));
+    if (pid == 0) {
+      ::close(ready[0]);
+      ::_exit(in_child_game(t.dir, [&](Game& g) { return save_rounds(g, slot, ready[1]); }));
+    }
     children.push_back(pid);
   }
+  ::close(ready[1]);
+  char byte;
+  for (int i = 0; i < kSavers; ++i) ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
   pid_t keeper = ::fork();
   ASSERT_GE(keeper, 0);
   if (keeper == 0) {
@@ -143,16 +166,26 @@ TEST(PlayerFileProcesses, SaversAndMaintenanceNeverLoseOrTearARecord) {
 
   const std::string bytes = t.read_file("NOCTRA.PLR");
   EXPECT_EQ(bytes.size() % 172, 0u);
-  const std::vector<PlayerRecord> after = t.players();
-  ASSERT_EQ(after.size(), static_cast<std::size_t>(kSavers + kBystanders));
-  for (int slot = 0; slot < kSavers; ++slot) {
+  std::vector<PlayerRecord> after = t.players();
+  ASSERT_EQ(after.size(), records.size()) << "records moved while the savers played";
+  for (int i = 0; i < kSavers; ++i) {
+    const int slot = kFirstSaverSlot + i;
     EXPECT_EQ(encode_player(after[slot]), encode_player(saver_record(slot, kRounds))) << slot;
   }
   for (int i = 0; i < kBystanders; ++i) {
-    EXPECT_EQ(encode_player(after[kSavers + i]), encode_player(records[kSavers + i]));
+    const std::size_t at = kFirstSaverSlot + kSavers + i;
+    EXPECT_EQ(encode_player(after[at]), encode_player(records[at]));
   }
   EXPECT_FALSE(t.exists("NOCTRA.PLX"));
   EXPECT_FALSE(t.exists("NOCTRA.TMP"));
+  for (int i = 0; i < kSavers; ++i) EXPECT_FALSE(t.exists(presence_file_name(int16_t(i + 2))));
+
+  // Everybody has left: the next start closes the gaps.
+  t.clock.set_now(std::time(nullptr));
+  run_maintenance(t.game);
+  after = t.players();
+  ASSERT_EQ(after.size(), static_cast<std::size_t>(kSavers + kBystanders));
+  EXPECT_EQ(text_of(after[0].handle), "Saver 1");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "kit/connection.h"
 #include "support/test_game.h"
@@ -35,4 +37,18 @@ class LockWatchingLine : public kit::ScriptedConnection {
 
  private:
   std::filesystem::path lock_;
+};
+
+// Runs something once, when the game first waits for a key: another node acting while
+// this caller reads a prompt.
+class MeanwhileLine : public kit::ScriptedConnection {
+ public:
+  explicit MeanwhileLine(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
+  std::optional<unsigned char> receive() override {
+    if (meanwhile_) std::exchange(meanwhile_, nullptr)();
+    return ScriptedConnection::receive();
+  }
+
+ private:
+  std::function<void()> meanwhile_;
 };
