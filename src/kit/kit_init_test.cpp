@@ -193,7 +193,10 @@ TEST_F(KitStart, LogHasStartCallerAndExitLines) {
   ASSERT_EQ(start(), std::nullopt);
   EXPECT_THROW(door.exit(0, false), DoorExit);
   const std::string log = read("NOCTRA.LOG");
-  EXPECT_NE(log.find("NOCTRA  start on node 3\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("NOCTRA  node 3  start\n"), std::string::npos) << log;
+  // Every line names the node: the nodes of one game directory share the log.
+  EXPECT_NE(log.find("NOCTRA  node 3  exit (normal exit), errorlevel 0\n"), std::string::npos)
+      << log;
   EXPECT_NE(log.find("caller Jane Doe, 38400 bps, from "), std::string::npos) << log;
   EXPECT_NE(log.find("exit (normal exit), errorlevel 0\n"), std::string::npos) << log;
   EXPECT_FALSE(std::filesystem::exists(dir_ / "DOOR.LOG"));
