@@ -59,6 +59,8 @@ TEST(Startup, TitleMenuColoursOnTheConsole) {
   dir.write_local_config(1);
   DoorProcess door(dir, node(1));
   reach_title_menu(door);
+  // The prompt's "?" comes in its own colour, after the words: wait for it too.
+  ASSERT_TRUE(door.wait_for_output("?"));
   int r = 0;
   while (r < door.screen().rows() && door.row(r) != "(E)nter the game") ++r;
   ASSERT_LT(r, door.screen().rows()) << door.screen_text();
