@@ -71,7 +71,9 @@ void DoorKit::settle_node() {
 void DoorKit::read_door_information() {
   if (config.local_mode) {
     session.connect_speed = 0;
-    session.caller_name = config.sysop_name;
+    // SysopName may hold 39 characters, a caller's name only 35: the name the game
+    // stores and looks the caller up by next time.
+    session.caller_name = config.sysop_name.substr(0, kLocalNameLength);
     return;
   }
   const std::filesystem::path where = config.bbs_dir.empty() ? dir : dir / config.bbs_dir;

@@ -172,6 +172,17 @@ TEST_F(KitStart, LocalModeTakesTheSysopOrAsksForAName) {
   EXPECT_EQ(door.session.caller_name, "Night Owl");
   EXPECT_EQ(line->sent(), "");
 
+  FakeClock long_clock;
+  DoorKit long_name(long_clock);
+  long_name.dir = dir_;
+  long_name.settings.config_file = "NOCTRA05.CFG";
+  const std::string name39 = "Abraham Van Helsing of Amsterdam Univer";
+  write("NOCTRA05.CFG", "LocalMode\nSysopName " + name39 + "\n");
+  long_name.use_connection(std::make_unique<ScriptedConnection>());
+  long_name.init();
+  EXPECT_EQ(long_name.session.sysop_name, name39);
+  EXPECT_EQ(long_name.session.caller_name, name39.substr(0, 35));
+
   FakeClock fresh_clock;
   DoorKit asked(fresh_clock);
   asked.dir = dir_;
