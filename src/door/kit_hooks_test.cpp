@@ -45,6 +45,30 @@ TEST(KitHooks, ChatClearsTheScreenAndRedrawsItAfterwards) {
   EXPECT_EQ(redrawn.find("Sysop: hello"), std::string::npos);
 }
 
+TEST(KitHooks, ChatRedrawsInTheCodesOfTheCallersTerminal) {
+  struct Case {
+    bool ansi;
+    bool avatar;
+    const char* forbidden;  // bytes this caller must never be sent
+  } cases[] = {{false, false, "\x1b\x16"}, {true, true, "\x1b"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.avatar ? "avatar" : "plain");
+    TestGame t;
+    t.door.session.ansi_on = c.ansi;
+    t.door.session.avatar_on = c.avatar;
+    install_kit_hooks(t.game);
+    t.door.printf("`bright red`The streets are wet.\n\r`cyan`What do you want to do? ");
+    t.door.hooks.before_chat();
+    t.door.printf("Sysop: hello there\n\r");
+    t.clear_output();
+    t.door.hooks.after_chat();
+    const std::string sent = t.output();
+    EXPECT_EQ(sent.find_first_of(c.forbidden), std::string::npos);
+    EXPECT_NE(sent.find("The streets are wet."), std::string::npos);
+    EXPECT_NE(sent.find("What do you want to do? "), std::string::npos);
+  }
+}
+
 TEST(KitHooks, AfterChatWithoutASaveDrawsNothing) {
   TestGame t;
   install_kit_hooks(t.game);

@@ -146,8 +146,14 @@ bool DoorKit::save_screen(ScreenBuffer& buffer) {
 void DoorKit::restore_screen(const ScreenBuffer& buffer) {
   ensure_started();
   screen_.load(buffer);
-  connection_->send(render_ansi(buffer));
-  last_sent_attribute_ = session.ansi_on ? buffer.attr : -1;
+  if (session.avatar_on) {
+    connection_->send(render_avatar(buffer));
+  } else if (session.ansi_on) {
+    connection_->send(render_ansi(buffer));
+  } else {
+    connection_->send(render_plain(buffer));
+  }
+  last_sent_attribute_ = buffer.attr;
 }
 
 void DoorKit::exit(int errorlevel, bool hang_up, ExitReason reason) {

@@ -220,9 +220,16 @@ DropFileResult read_drop_file(const std::filesystem::path& dir, int node, DoorSe
     if (r.ok) return r;
     problems += "; " + file.string() + ": " + r.message;
   }
+  // The names as the sysop knows them: upper case, each once (node 1 has one DORINFO).
+  std::string looked_for;
+  const std::vector<std::string> names = drop_file_names(node);
+  for (std::size_t i = 0; i < names.size(); i += 2) {
+    if (!looked_for.empty()) looked_for += i + 2 < names.size() ? ", " : " or ";
+    looked_for += names[i];
+  }
   DropFileResult none;
-  none.message = "no usable door information file (DOOR32.SYS, DOOR.SYS, DORINFO" +
-                 std::to_string(node) + ".DEF or DORINFO1.DEF) in " + dir.string() + problems;
+  none.message = "no usable door information file (" + looked_for + ") in " + dir.string() +
+                 problems;
   return none;
 }
 

@@ -260,6 +260,9 @@ TEST_F(DropDir, LowerCaseNamesAndUnusableFilesAreSkipped) {
   EXPECT_FALSE(none.ok);
   EXPECT_NE(none.message.find("DOOR32.SYS: DOOR32.SYS gives no caller's name"), std::string::npos)
       << none.message;
+  // Node 1's own DORINFO is DORINFO1.DEF: named once among the files looked for.
+  EXPECT_NE(none.message.find("(DOOR32.SYS, DOOR.SYS or DORINFO1.DEF)"), std::string::npos)
+      << none.message;
 }
 
 }  // namespace

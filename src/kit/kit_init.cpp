@@ -38,7 +38,7 @@ void DoorKit::init() {
   choose_connection();
   apply_late_settings();
   open_log();
-  log_.write(clock_.now(), "start on node " + std::to_string(session.kit_node));
+  log_.write(clock_.now(), "start");
   start_minutes_ = session.minutes_left;
   if (session.caller_name.empty() && config.local_mode && settings.read_door_information) {
     ask_local_caller_name();
@@ -71,7 +71,9 @@ void DoorKit::settle_node() {
 void DoorKit::read_door_information() {
   if (config.local_mode) {
     session.connect_speed = 0;
-    session.caller_name = config.sysop_name;
+    // SysopName may hold 39 characters, a caller's name only 35: the name the game
+    // stores and looks the caller up by next time.
+    session.caller_name = config.sysop_name.substr(0, kLocalNameLength);
     return;
   }
   const std::filesystem::path where = config.bbs_dir.empty() ? dir : dir / config.bbs_dir;
@@ -139,7 +141,8 @@ void DoorKit::change_to_door_dir() {
 void DoorKit::open_log() {
   if (log_.opened()) return;
   std::filesystem::path file = dir / config.log_file_name;
-  log_.open(file, settings.program_name, !config.disable_logging);
+  log_.open(file, settings.program_name + "  node " + std::to_string(session.kit_node),
+            !config.disable_logging);
 }
 
 void DoorKit::ask_local_caller_name() {

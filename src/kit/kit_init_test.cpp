@@ -172,6 +172,17 @@ TEST_F(KitStart, LocalModeTakesTheSysopOrAsksForAName) {
   EXPECT_EQ(door.session.caller_name, "Night Owl");
   EXPECT_EQ(line->sent(), "");
 
+  FakeClock long_clock;
+  DoorKit long_name(long_clock);
+  long_name.dir = dir_;
+  long_name.settings.config_file = "NOCTRA05.CFG";
+  const std::string name39 = "Abraham Van Helsing of Amsterdam Univer";
+  write("NOCTRA05.CFG", "LocalMode\nSysopName " + name39 + "\n");
+  long_name.use_connection(std::make_unique<ScriptedConnection>());
+  long_name.init();
+  EXPECT_EQ(long_name.session.sysop_name, name39);
+  EXPECT_EQ(long_name.session.caller_name, name39.substr(0, 35));
+
   FakeClock fresh_clock;
   DoorKit asked(fresh_clock);
   asked.dir = dir_;
@@ -193,7 +204,10 @@ TEST_F(KitStart, LogHasStartCallerAndExitLines) {
   ASSERT_EQ(start(), std::nullopt);
   EXPECT_THROW(door.exit(0, false), DoorExit);
   const std::string log = read("NOCTRA.LOG");
-  EXPECT_NE(log.find("NOCTRA  start on node 3\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("NOCTRA  node 3  start\n"), std::string::npos) << log;
+  // Every line names the node: the nodes of one game directory share the log.
+  EXPECT_NE(log.find("NOCTRA  node 3  exit (normal exit), errorlevel 0\n"), std::string::npos)
+      << log;
   EXPECT_NE(log.find("caller Jane Doe, 38400 bps, from "), std::string::npos) << log;
   EXPECT_NE(log.find("exit (normal exit), errorlevel 0\n"), std::string::npos) << log;
   EXPECT_FALSE(std::filesystem::exists(dir_ / "DOOR.LOG"));

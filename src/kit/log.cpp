@@ -4,35 +4,39 @@
 
 namespace kit {
 
-void Log::open(const std::filesystem::path& file, std::string program_name, bool enabled) {
+void Log::open(const std::filesystem::path& file, std::string label, bool enabled) {
   file_ = file;
-  program_name_ = std::move(program_name);
+  label_ = std::move(label);
   enabled_ = enabled;
   opened_ = true;
   if (enabled_ && !pending_.empty()) {
-    if (std::FILE* f = std::fopen(file_.c_str(), "a")) {
-      std::fputs(pending_.c_str(), f);
-      std::fclose(f);
-    }
+    std::string text;
+    for (const auto& [when, event] : pending_) text += line(when, event);
+    append(text);
   }
   pending_.clear();
 }
 
 void Log::write(std::time_t when, std::string_view event) {
-  if (opened_ && !enabled_) return;
+  if (!opened_) {
+    pending_.emplace_back(when, std::string(event));
+    return;
+  }
+  if (enabled_) append(line(when, event));
+}
+
+std::string Log::line(std::time_t when, std::string_view event) const {
   std::tm local{};
   localtime_r(&when, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  std::string line = std::string(stamp) + "  " +
-                     (program_name_.empty() ? std::string("DOOR") : program_name_) + "  " +
-                     std::string(event) + "\n";
-  if (!opened_) {
-    pending_ += line;
-    return;
-  }
+  return std::string(stamp) + "  " + (label_.empty() ? std::string("DOOR") : label_) + "  " +
+         std::string(event) + "\n";
+}
+
+void Log::append(const std::string& text) const {
   if (std::FILE* f = std::fopen(file_.c_str(), "a")) {
-    std::fputs(line.c_str(), f);
+    std::fputs(text.c_str(), f);
     std::fclose(f);
   }
 }

@@ -102,5 +102,34 @@ TEST(ClearScreen, ForgetsTheLastAttribute) {
   EXPECT_EQ(t.output(), "\x0c\x1b[2J\x1b[H\x1b[0;1;31;40mB");
 }
 
+TEST(ClearScreen, BytesForEachTerminal) {
+  struct Case {
+    const char* terminal;
+    bool ansi, avatar, rip, clearing;
+    const char* sent;  // after "`bright red`A"
+  } cases[] = {
+      {"plain", false, false, false, true, "\x0c"},
+      {"ansi", true, false, false, true, "\x0c\x1b[2J\x1b[H\x1b[0;1;31;40m"},
+      {"avatar", true, true, false, true, "\x0c\x16\x01\x0c"},
+      {"rip", true, false, true, true, "!|*\x0c\x1b[2J\x1b[H\x1b[0;1;31;40m"},
+      {"clearing off", true, false, true, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.terminal);
+    TestGame t;
+    t.door.session.ansi_on = c.ansi;
+    t.door.session.avatar_on = c.avatar;
+    t.door.session.rip_on = c.rip;
+    t.door.session.screen_clearing = c.clearing;
+    t.door.printf("`bright red`A");
+    t.clear_output();
+    t.door.clear_screen();
+    EXPECT_EQ(t.output(), c.sent);
+    // The local screen is cleared with the caller's, or left with it.
+    EXPECT_EQ(t.screen().text(), c.clearing ? "" : "A");
+    EXPECT_EQ(t.screen().attribute(), 12);
+  }
+}
+
 }  // namespace
 }  // namespace kit

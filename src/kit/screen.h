@@ -97,5 +97,9 @@ class ScreenModel {
 // Redraws a saved screen for an ANSI caller: clear, every row in its colours, the
 // cursor put back and the current colour set last.
 std::string render_ansi(const ScreenBuffer& buffer);
+// The same with AVATAR codes.
+std::string render_avatar(const ScreenBuffer& buffer);
+// For a caller with neither: form feed and the text down to the cursor, no codes at all.
+std::string render_plain(const ScreenBuffer& buffer);
 
 }  // namespace kit

@@ -206,6 +206,43 @@ TEST(RenderAnsi, ReproducesTheSavedScreen) {
   EXPECT_EQ(redrawn.attribute(), 0x4a);
 }
 
+TEST(RenderAvatar, ReproducesTheSavedScreen) {
+  ScreenModel original;
+  original.feed(kArt);
+  original.feed("\x1b[5;1m\x1b[12;40HRED\x1b[25;79H\x1b[46mZZ\x1b[8;3H\x1b[1;32;41m");
+  ScreenBuffer saved;
+  original.save(saved);
+
+  const std::string codes = render_avatar(saved);
+  EXPECT_EQ(codes.find('\x1b'), std::string::npos);
+  ScreenModel redrawn;
+  redrawn.feed("garbage left on the caller's screen\x16\x01\x45");
+  redrawn.feed(codes);
+  ScreenBuffer again;
+  redrawn.save(again);
+  EXPECT_EQ(again.cells, saved.cells);
+  EXPECT_EQ(redrawn.cursor_row(), 7);
+  EXPECT_EQ(redrawn.cursor_col(), 2);
+  EXPECT_EQ(redrawn.attribute(), 0xca);  // flashing from the 5 is still on
+}
+
+TEST(RenderPlain, TextDownToTheCursorWithoutAnyCodes) {
+  ScreenModel original;
+  original.feed("\x1b[1;31mThe streets are wet.\r\n\r\n\x1b[36m  Choice? \x1b[5;1Hbelow");
+  original.feed("\x1b[3;11H");
+  ScreenBuffer saved;
+  original.save(saved);
+
+  const std::string text = render_plain(saved);
+  EXPECT_EQ(text, "\x0cThe streets are wet.\r\n\r\n  Choice? ");
+  ScreenModel redrawn;
+  redrawn.feed("left over");
+  redrawn.feed(text);
+  EXPECT_EQ(redrawn.text(), "The streets are wet.\n\n  Choice?");
+  EXPECT_EQ(redrawn.cursor_row(), 2);
+  EXPECT_EQ(redrawn.cursor_col(), 10);
+}
+
 TEST(RenderAnsi, NeverSendsControlBytesFromADamagedBuffer) {
   ScreenBuffer damaged;
   damaged.cells[0] = {0x1b, 7};

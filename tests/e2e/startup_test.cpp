@@ -59,6 +59,8 @@ TEST(Startup, TitleMenuColoursOnTheConsole) {
   dir.write_local_config(1);
   DoorProcess door(dir, node(1));
   reach_title_menu(door);
+  // The prompt's "?" comes in its own colour, after the words: wait for it too.
+  ASSERT_TRUE(door.wait_for_output("?"));
   int r = 0;
   while (r < door.screen().rows() && door.row(r) != "(E)nter the game") ++r;
   ASSERT_LT(r, door.screen().rows()) << door.screen_text();
@@ -142,6 +144,37 @@ TEST(Startup, StdioCallerGetsTheTitleMenuInAnsiCodes) {
   EXPECT_FALSE(dir.exists("NODE0001.DAT"));
   // Remote callers are never shown the local-mode line.
   EXPECT_EQ(door.raw_output().find("Local mode detected"), std::string::npos);
+}
+
+// A caller whose terminal shows no colour: the intro comes as INTRO.ASC, the guide and
+// every menu as plain text, and not one escape or AVATAR code reaches the line.
+TEST(Startup, PlainCallerIsSentNoCodesAtAll) {
+  GameDir dir;
+  dir.write_config(1, {});
+  DoorSys caller;
+  caller.graphics = "NG";
+  caller.ansi = false;
+  dir.write_door_sys(caller);
+  StdioDoor door(dir, node(1));
+  ASSERT_TRUE(door.wait_for_output("[ More... ]"));
+  door.type(" ");
+  ASSERT_TRUE(door.wait_for_output("What do you want to do? "));
+  door.type("D");
+  ASSERT_TRUE(door.wait_for_output("Continue? [Y/n/=]"));
+  door.type("= ");
+  ASSERT_TRUE(door.wait_for_output("[ More... ]\n\r\n\r(E)nter the game"));
+  door.type("L");
+  ASSERT_TRUE(door.wait_for_output("What do you want to do? L"));
+  door.type("QN");
+  ASSERT_TRUE(door.wait_for_output("(Y/N) N"));
+  door.type("QY ");
+  EXPECT_EQ(door.wait_exit(), 0);
+  const std::string& sent = door.raw_output();
+  EXPECT_NE(sent.find(dir.read("INTRO.ASC")), std::string::npos);
+  EXPECT_NE(sent.find(dir.read("ONLINE.DOC").substr(0, 200)), std::string::npos);
+  EXPECT_EQ(sent.find_first_of("\x1b\x16"), std::string::npos);
+  EXPECT_NE(sent.find("Press Any Key to Return to "), std::string::npos);
+  EXPECT_FALSE(dir.exists("NODE0001.DAT"));
 }
 
 TEST(Startup, BadLanguageSwitchGivesTheUsageLines) {
