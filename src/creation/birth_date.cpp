@@ -68,7 +68,7 @@ std::string ask_birth_date(Game& game) {
     int16_t day = ask_day(game);
     game.door.printf("`bright white`                 Enter the year (19xx): `grey`");
     int16_t year = read_number(game);
-    char date[16];
+    char date[24];
     std::snprintf(date, sizeof date, "%02d-%02d-%02d", month, day, year);
     game.door.printf("\n\r`bright white`Is %s correct? (Y/N) ", date);
     if (game.door.get_answer("YN") == 'Y') return date;
