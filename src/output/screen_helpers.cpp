@@ -29,10 +29,11 @@ void wait_seconds(Game& game, int seconds) {
   }
 }
 
-std::string today_stamp(Game& game) {
-  std::time_t now = game.door.clock().now();
+std::string today_stamp(Game& game) { return stamp_of(game.door.clock().now()); }
+
+std::string stamp_of(std::time_t when) {
   std::tm local{};
-  localtime_r(&now, &local);
+  localtime_r(&when, &local);
   char stamp[40];
   std::snprintf(stamp, sizeof stamp, "%02d-%02d-%02d", local.tm_mon + 1, local.tm_mday,
                 local.tm_year);

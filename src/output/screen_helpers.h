@@ -1,6 +1,7 @@
 // Small routines every screen of the game uses.
 #pragma once
 
+#include <ctime>
 #include <string>
 
 struct Game;
@@ -13,3 +14,5 @@ void pause_more(Game& game);
 void wait_seconds(Game& game, int seconds);
 // Today's local date as "%02d-%02d-%02d" with the year counted from 1900.
 std::string today_stamp(Game& game);
+// The same stamp for the local date of any moment.
+std::string stamp_of(std::time_t when);

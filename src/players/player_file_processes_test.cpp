@@ -22,6 +22,7 @@
 #include "players/maintenance.h"
 #include "players/player_file.h"
 #include "players/presence.h"
+#include "output/screen_helpers.h"
 #include "support/test_game.h"
 
 namespace {
@@ -50,13 +51,7 @@ constexpr int kBystanders = 4;  // players not online, after the savers' slots
 // These processes run on the real clock: their players last played today.
 PlayerRecord fresh(const std::string& bbs_name, const std::string& handle) {
   PlayerRecord r = make_player(bbs_name, handle);
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[40];
-  std::snprintf(stamp, sizeof stamp, "%02d-%02d-%02d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year);
-  set_text(r.last_played, stamp);
+  set_text(r.last_played, stamp_of(std::time(nullptr)));
   return r;
 }
 

@@ -7,26 +7,17 @@
 
 #include "e2e/support/door_process.h"
 #include "e2e/support/game_dir.h"
+#include "output/screen_helpers.h"
 #include "players/player_record.h"
 
 namespace {
-
-std::string today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[40];
-  std::snprintf(stamp, sizeof stamp, "%02d-%02d-%02d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year);
-  return stamp;
-}
 
 PlayerRecord sysop_hunter() {
   PlayerRecord p;
   set_text(p.bbs_name, "Abraham Van Helsing");
   set_text(p.handle, "Nightshade");
   p.sex = 'M';
-  set_text(p.last_played, today());  // played today already: no new day, moves kept
+  set_text(p.last_played, stamp_of(std::time(nullptr)));  // played today already: no new day, moves kept
   set_text(p.birth_date, "02-07-72");
   set_text(p.last_attacker, "~");
   p.level = 1;

@@ -10,17 +10,12 @@
 #include <utility>
 
 #include "kit/connection.h"
+#include "output/screen_helpers.h"
 #include "support/test_game.h"
 
 // The today_stamp of the day n days before the fake clock's now.
 inline std::string stamp_days_ago(TestGame& t, int days) {
-  std::time_t then = t.clock.now() - static_cast<std::time_t>(days) * 86400;
-  std::tm local{};
-  localtime_r(&then, &local);
-  char stamp[40];
-  std::snprintf(stamp, sizeof stamp, "%02d-%02d-%02d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year);
-  return stamp;
+  return stamp_of(t.clock.now() - static_cast<std::time_t>(days) * 86400);
 }
 
 inline bool lock_present(const TestGame& t) { return t.exists("NOCTRA.PLX"); }
