@@ -32,7 +32,10 @@ build: deps
 	@cmake --preset $(PRESET) >/dev/null
 	@env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD_DIR) -j $(JOBS)
 
-play: build
+# Only the program: a first game should not wait for the test suites to compile.
+play: deps
+	@cmake --preset $(PRESET) >/dev/null
+	@env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD_DIR) -j $(JOBS) --target noctra
 	@sh tools/prepare_play.sh $(BUILD_DIR)
 	@cd $(BUILD_DIR)/play && ../noctra -N1
 
