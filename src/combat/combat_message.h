@@ -13,5 +13,7 @@ struct CombatMessage {
   char text[80] = {};
 };
 
+static_assert(sizeof(CombatMessage::text) + 2 * sizeof(int16_t) == kCombatMessageSize);
+
 std::array<unsigned char, kCombatMessageSize> encode_message(const CombatMessage& message);
 CombatMessage decode_message(const unsigned char* bytes);
