@@ -1,6 +1,5 @@
 // Player file costs against the plain file operations they are built on.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -106,9 +105,9 @@ void BM_PlayerPlainReadReachable(benchmark::State& state) {
   for (auto _ : state) {
     FileHandle file = FileHandle::open(b.path("NOCTRA.PLR"), O_RDONLY);
     std::size_t total = 0;
-    for (ssize_t n; total < kReachable &&
-                    (n = ::read(file.fd(), buffer.data(),
-                                std::min(buffer.size(), kReachable - total))) > 0;) {
+    for (ssize_t n;
+         total < kReachable &&
+         (n = ::read(file.fd(), buffer.data(), std::min(buffer.size(), kReachable - total))) > 0;) {
       total += static_cast<std::size_t>(n);
     }
     benchmark::DoNotOptimize(total);

@@ -176,7 +176,8 @@ TEST(StreetFight, TellsTheEncounterWithTheOpponentsWords) {
     const char* shown;
   };
   const Case cases[] = {
-      {true, 'F', "At first she misses you, but she sees; she quickens her pace into an alley.\n\r"},
+      {true, 'F',
+       "At first she misses you, but she sees; she quickens her pace into an alley.\n\r"},
       {true, 'M', "You follow him down the dark alley"},
       {false, 'F', "You notice that she has seen you; you run down an alley and she follows."},
       {false, 'M', "Cornered at a dead end, you turn to face him.\n\r\n\r"},

@@ -12,9 +12,13 @@ int64_t RealClock::millis() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-int64_t RealClock::ticks() { return static_cast<int64_t>(millis() * kTicksPerSecond / 1000.0); }
+int64_t RealClock::ticks() {
+  return static_cast<int64_t>(millis() * kTicksPerSecond / 1000.0);
+}
 
-std::time_t RealClock::now() { return std::time(nullptr); }
+std::time_t RealClock::now() {
+  return std::time(nullptr);
+}
 
 bool RealClock::wait_for_input(int fd, int limit_ms) {
   pollfd p{fd, POLLIN, 0};

@@ -160,7 +160,7 @@ void DoorKit::exit(int errorlevel, bool hang_up, ExitReason reason) {
   if (exiting_) throw DoorExit{errorlevel};
   exiting_ = true;
   if (hooks.before_exit) hooks.before_exit();
-  static constexpr const char* kWhy[] = {"normal exit",       "carrier lost",
+  static constexpr const char* kWhy[] = {"normal exit",        "carrier lost",
                                          "time limit reached", "inactivity timeout",
                                          "ended by the sysop", "no door information"};
   log_.write(clock_.now(), std::string("exit (") + kWhy[static_cast<int>(reason)] +

@@ -48,10 +48,10 @@ struct KitHooks {
 
 struct KitSettings {
   std::string program_name = "DOOR";
-  std::string config_file;           // read by init(); missing means defaults
-  std::string status_title;          // shown on the sysop's status line
-  bool rip_clear_reset_only = true;  // clearing a RIP screen sends only the RIP reset
-  bool read_door_information = true; // tests that fill the session themselves turn it off
+  std::string config_file;            // read by init(); missing means defaults
+  std::string status_title;           // shown on the sysop's status line
+  bool rip_clear_reset_only = true;   // clearing a RIP screen sends only the RIP reset
+  bool read_door_information = true;  // tests that fill the session themselves turn it off
 };
 
 class DoorKit {
@@ -147,7 +147,7 @@ class DoorKit {
   bool started_ = false;
   bool exiting_ = false;
   ExitReason exit_reason_ = ExitReason::Normal;
-  std::string drop_file_;  // the drop file read, for the log
+  std::string drop_file_;         // the drop file read, for the log
   int last_sent_attribute_ = -1;  // -1: nothing sent since start or the last clear
   int64_t start_ms_ = 0;
   int16_t start_minutes_ = 0;

@@ -8,23 +8,23 @@
 namespace kit {
 
 struct DoorSession {
-  std::string caller_name;        // up to 35 characters
-  std::string board_name;         // up to 39 characters
-  std::string sysop_name;         // up to 39 characters
+  std::string caller_name;  // up to 35 characters
+  std::string board_name;   // up to 39 characters
+  std::string sysop_name;   // up to 39 characters
   std::string caller_location;
   int16_t kit_node = 0;
-  int32_t connect_speed = 0;      // 0: the sysop is playing on the local console
-  uint8_t serial_port = 0;        // counted from 0 (0 is COM1)
+  int32_t connect_speed = 0;  // 0: the sysop is playing on the local console
+  uint8_t serial_port = 0;    // counted from 0 (0 is COM1)
   int16_t minutes_left = 60;
   int16_t screen_lines = 24;
   bool page_pausing = true;
-  bool screen_clearing = true;    // the caller's screen-clearing setting
+  bool screen_clearing = true;  // the caller's screen-clearing setting
   bool ansi_on = false;
   bool rip_on = false;
   bool avatar_on = false;
   std::string caller_birth_date;  // MM-DD-YY, empty when the BBS gives none
   int32_t security_level = 0;
-  int socket_handle = -1;         // DOOR32.SYS comm type 2 (telnet)
+  int socket_handle = -1;  // DOOR32.SYS comm type 2 (telnet)
 };
 
 }  // namespace kit

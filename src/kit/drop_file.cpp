@@ -228,8 +228,8 @@ DropFileResult read_drop_file(const std::filesystem::path& dir, int node, DoorSe
     looked_for += names[i];
   }
   DropFileResult none;
-  none.message = "no usable door information file (" + looked_for + ") in " + dir.string() +
-                 problems;
+  none.message =
+      "no usable door information file (" + looked_for + ") in " + dir.string() + problems;
   return none;
 }
 

@@ -38,8 +38,19 @@ std::vector<std::string> door_sys_lines() {
 }
 
 std::vector<std::string> dorinfo_lines() {
-  return {"The Rainy City", "Night", "Sysop", "COM1", "19200 BAUD,N,8,1", "0",
-          "JANE",           "DOE",   "Lyon",  "2",    "50",               "33",  "-1"};
+  return {"The Rainy City",
+          "Night",
+          "Sysop",
+          "COM1",
+          "19200 BAUD,N,8,1",
+          "0",
+          "JANE",
+          "DOE",
+          "Lyon",
+          "2",
+          "50",
+          "33",
+          "-1"};
 }
 
 std::vector<std::string> door32_lines() {
@@ -75,10 +86,10 @@ TEST(DoorSys, LineVariants) {
     std::string birth;
   };
   const Case cases[] = {
-      {1, "COM0:", 0, 45, true, false, "02-07-72"},       // local
-      {2, "0", 38400, 45, true, false, "02-07-72"},       // remote line without a speed
-      {18, "", 38400, 45, true, false, "02-07-72"},       // no seconds: the minutes line
-      {18, "600", 38400, 10, true, false, "02-07-72"},    // seconds win over minutes
+      {1, "COM0:", 0, 45, true, false, "02-07-72"},     // local
+      {2, "0", 38400, 45, true, false, "02-07-72"},     // remote line without a speed
+      {18, "", 38400, 45, true, false, "02-07-72"},     // no seconds: the minutes line
+      {18, "600", 38400, 10, true, false, "02-07-72"},  // seconds win over minutes
       {20, "NG", 38400, 45, false, false, "02-07-72"},
       {20, "7E", 38400, 45, false, false, "02-07-72"},
       {20, "rip", 38400, 45, true, true, "02-07-72"},
@@ -173,8 +184,8 @@ TEST(Door32Sys, ReadsCommTypeEmulationAndNode) {
     bool ansi, avatar, rip;
   };
   const Case cases[] = {
-      {"2", "1", 115200, 7, true, false, false},   {"1", "0", 115200, -1, false, false, false},
-      {"0", "1", 0, -1, true, false, false},       {"2", "2", 115200, 7, true, true, false},
+      {"2", "1", 115200, 7, true, false, false}, {"1", "0", 115200, -1, false, false, false},
+      {"0", "1", 0, -1, true, false, false},     {"2", "2", 115200, 7, true, true, false},
       {"2", "3", 115200, 7, true, false, true},
   };
   for (const Case& c : cases) {

@@ -16,7 +16,9 @@ constexpr const char* kGameRows = "\x1b[1;24r";
 
 LocalConsole::LocalConsole() : LocalConsole(0, 1) {}
 
-LocalConsole::LocalConsole(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) { take_terminal(); }
+LocalConsole::LocalConsole(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
+  take_terminal();
+}
 
 void LocalConsole::take_terminal() {
   if (isatty(in_fd_) && tcgetattr(in_fd_, &saved_) == 0) {

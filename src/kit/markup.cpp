@@ -81,9 +81,8 @@ std::vector<MarkupPiece> parse_markup(std::string_view text) {
     if (c == '`') {
       flush();
       std::size_t close = text.find('`', i + 1);
-      std::string_view words =
-          text.substr(i + 1, close == std::string_view::npos ? std::string_view::npos
-                                                             : close - i - 1);
+      std::string_view words = text.substr(
+          i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
       pieces.push_back({true, {}, attribute_from_words(words)});
       if (close == std::string_view::npos) return pieces;
       i = close;

@@ -12,12 +12,26 @@ TEST(ColourWords, GiveThePcAttribute) {
     const char* words;
     int attribute;
   } cases[] = {
-      {"bright red", 12}, {"red", 4},           {"gray", 7},           {"grey", 7},
-      {"white", 7},       {"bright white", 15}, {"bright black", 8},   {"dark green", 2},
-      {"yellow", 6},      {"bright yellow", 14}, {"flashing bright red", 140},
-      {"bright white blue", 31}, {"bright white on blue", 31}, {"blue bright", 9},
-      {"blue", 1},        {" red", 4},          {"", 7},               {"BRIGHT  Cyan", 11},
-      {"brown", 6},       {"red on blue on green", 0x24},
+      {"bright red", 12},
+      {"red", 4},
+      {"gray", 7},
+      {"grey", 7},
+      {"white", 7},
+      {"bright white", 15},
+      {"bright black", 8},
+      {"dark green", 2},
+      {"yellow", 6},
+      {"bright yellow", 14},
+      {"flashing bright red", 140},
+      {"bright white blue", 31},
+      {"bright white on blue", 31},
+      {"blue bright", 9},
+      {"blue", 1},
+      {" red", 4},
+      {"", 7},
+      {"BRIGHT  Cyan", 11},
+      {"brown", 6},
+      {"red on blue on green", 0x24},
   };
   for (const auto& c : cases) EXPECT_EQ(attribute_from_words(c.words), c.attribute) << c.words;
 }
@@ -33,10 +47,17 @@ TEST(AnsiCodes, SendOnlyTheDifference) {
     int next;
     const char* codes;
   } cases[] = {
-      {-1, 7, "\x1b[0;37;40m"},      {-1, 12, "\x1b[0;1;31;40m"}, {-1, 140, "\x1b[0;5;1;31;40m"},
-      {12, 4, "\x1b[0;31;40m"},      {4, 12, "\x1b[1m"},          {7, 4, "\x1b[31m"},
-      {7, 31, "\x1b[1;44m"},         {7, 7, ""},                  {140, 12, "\x1b[0;1;31;40m"},
-      {4, 0x84, "\x1b[5m"},          {15, 14, "\x1b[33m"},
+      {-1, 7, "\x1b[0;37;40m"},
+      {-1, 12, "\x1b[0;1;31;40m"},
+      {-1, 140, "\x1b[0;5;1;31;40m"},
+      {12, 4, "\x1b[0;31;40m"},
+      {4, 12, "\x1b[1m"},
+      {7, 4, "\x1b[31m"},
+      {7, 31, "\x1b[1;44m"},
+      {7, 7, ""},
+      {140, 12, "\x1b[0;1;31;40m"},
+      {4, 0x84, "\x1b[5m"},
+      {15, 14, "\x1b[33m"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ansi_attribute_codes(c.last, static_cast<uint8_t>(c.next)), c.codes)

@@ -9,6 +9,10 @@ int16_t Generator::below(int16_t n) {
   return static_cast<int16_t>(static_cast<float>(value));
 }
 
-int16_t random_below(Game& game, int16_t n) { return game.random.below(n); }
+int16_t random_below(Game& game, int16_t n) {
+  return game.random.below(n);
+}
 
-void seed_random(Game& game) { game.random.seed_from(game.door.clock().now()); }
+void seed_random(Game& game) {
+  game.random.seed_from(game.door.clock().now());
+}

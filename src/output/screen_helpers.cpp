@@ -29,7 +29,9 @@ void wait_seconds(Game& game, int seconds) {
   }
 }
 
-std::string today_stamp(Game& game) { return stamp_of(game.door.clock().now()); }
+std::string today_stamp(Game& game) {
+  return stamp_of(game.door.clock().now());
+}
 
 std::string stamp_of(std::time_t when) {
   std::tm local{};

@@ -123,9 +123,9 @@ void enter_game(Game& game, std::string_view caller_name) {
       const int64_t count = record_count(file);
       file.close();
       lock.release();
-      game.current_slot = static_cast<int16_t>(
-          count > std::numeric_limits<int16_t>::max() ? std::numeric_limits<int16_t>::max()
-                                                      : count);
+      game.current_slot = static_cast<int16_t>(count > std::numeric_limits<int16_t>::max()
+                                                   ? std::numeric_limits<int16_t>::max()
+                                                   : count);
       create_character(game, caller_name);
       append_current_player(game);
     }

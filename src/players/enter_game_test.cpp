@@ -15,8 +15,8 @@ constexpr const char* kNotice = "While you were away, Fang attacked you!\n\r\n\r
 TEST(EnterGame, KnownCallerRules) {
   struct Case {
     const char* name;
-    int days_ago;       // of last_played
-    int16_t hit_points; // stored
+    int days_ago;        // of last_played
+    int16_t hit_points;  // stored
     const char* attacker;
     bool notice;
     int16_t plays_after;

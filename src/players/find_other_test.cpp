@@ -14,8 +14,8 @@ class FindOther : public ::testing::Test {
     PlayerRecord hurt = make_player("e", "Wounded", true);
     hurt.hit_points = -3;
     t.write_players({make_player("a", "Dracula", true), make_player("me", "Hunter Me"),
-                     make_player("b", "Lorraine", true), fallen,
-                     make_player("d", "Another Hunter"), hurt});
+                     make_player("b", "Lorraine", true), fallen, make_player("d", "Another Hunter"),
+                     hurt});
     t.game.current = t.record(1);
     t.game.current_slot = 1;
   }
@@ -89,8 +89,8 @@ TEST_F(FindOther, EmptyTextOffersEveryPlayerIncludingDeleted) {
   t.write_players(all);
   t.types("nnnnnnn ");
   EXPECT_FALSE(find(""));
-  for (const char* handle : {"Dracula", "Hunter Me", "Lorraine", "Lorna", "Another Hunter",
-                             "Wounded", "Gone"}) {
+  for (const char* handle :
+       {"Dracula", "Hunter Me", "Lorraine", "Lorna", "Another Hunter", "Wounded", "Gone"}) {
     EXPECT_NE(t.text().find(asked(handle)), std::string::npos) << handle;
   }
 }

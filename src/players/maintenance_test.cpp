@@ -118,8 +118,8 @@ TEST_F(Maintenance, DaysSinceStamp) {
       {stamp_days_ago(t, 0), 0},
       {stamp_days_ago(t, 31), 31},
       {stamp_days_ago(t, -2), -1},  // tomorrow and a half: truncated toward zero
-      {"12-21-125", 1},  // the fake clock starts on 22 December 2025
-      {"garbage", 32767},  // reads as very long ago, not as young
+      {"12-21-125", 1},             // the fake clock starts on 22 December 2025
+      {"garbage", 32767},           // reads as very long ago, not as young
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stamp);

@@ -23,7 +23,8 @@ void claim_node(Game& game) {
   if (fd < 0 && errno == EEXIST) {
     game.node_conflict = true;
     clear_screen(game);
-    game.door.printf("`flashing bright red`ERROR: `grey`There is a node numbering conflict!\n\r\n\r");
+    game.door.printf(
+        "`flashing bright red`ERROR: `grey`There is a node numbering conflict!\n\r\n\r");
     game.door.printf("Please alert the SysOp!\n\r\n\r");
     game.door.printf("`bright blue`Press Any Key to Return to `bright yellow`%s...\n\r",
                      game.door.session.board_name.c_str());

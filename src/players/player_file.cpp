@@ -55,7 +55,9 @@ void save_current_player(Game& game) {
   write_at(game, game.current, game.current_slot, true);
 }
 
-void save_other_player(Game& game) { write_at(game, game.other, game.other_slot, false); }
+void save_other_player(Game& game) {
+  write_at(game, game.other, game.other_slot, false);
+}
 
 void append_current_player(Game& game) {
   FileLock lock(game, kPlayerFile);

@@ -1,15 +1,14 @@
 // Real processes sharing one player file: savers on their own slots while another
 // process runs the maintenance over and over.
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,10 +18,10 @@
 #include "kit/clock.h"
 #include "kit/connection.h"
 #include "kit/door_kit.h"
+#include "output/screen_helpers.h"
 #include "players/maintenance.h"
 #include "players/player_file.h"
 #include "players/presence.h"
-#include "output/screen_helpers.h"
 #include "support/test_game.h"
 
 namespace {

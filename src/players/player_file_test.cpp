@@ -1,8 +1,7 @@
 #include "players/player_file.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "players/player_io.h"

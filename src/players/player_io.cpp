@@ -49,7 +49,9 @@ bool pread_all(int fd, unsigned char* out, std::size_t size, off_t at) {
   return true;
 }
 
-off_t position_of(int64_t slot) { return static_cast<off_t>(slot * kPlayerRecordSize); }
+off_t position_of(int64_t slot) {
+  return static_cast<off_t>(slot * kPlayerRecordSize);
+}
 
 }  // namespace
 
@@ -80,8 +82,8 @@ std::vector<unsigned char> read_whole_records(const FileHandle& file) {
                                    kPlayerRecordSize);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::pread(file.fd(), bytes.data() + done, bytes.size() - done,
-                        static_cast<off_t>(done));
+    ssize_t n =
+        ::pread(file.fd(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);

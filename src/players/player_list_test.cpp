@@ -60,9 +60,9 @@ TEST(PlayerList, ScreensOfTwentyOneThenTwenty) {
                 std::string::npos);
     }
     if (c.players == 0) {
-      EXPECT_NE(text.find("-----------------------------------------------\n\r" +
-                          std::string(kMore)),
-                std::string::npos);
+      EXPECT_NE(
+          text.find("-----------------------------------------------\n\r" + std::string(kMore)),
+          std::string::npos);
     }
   }
 }

@@ -85,8 +85,8 @@ PlayerRecord decode_player(const unsigned char* in) {
   return r;
 }
 
-const std::array<const char*, 6> weapon_names = {
-    "None", "None", "Water Balloons", "Water Pistol", "Shotgun", "Crossbow"};
+const std::array<const char*, 6> weapon_names = {"None",         "None",    "Water Balloons",
+                                                 "Water Pistol", "Shotgun", "Crossbow"};
 
 const std::array<std::array<const char*, 4>, 6> ammo_names = {{
     {"None", "", "", ""},
@@ -97,5 +97,5 @@ const std::array<std::array<const char*, 4>, 6> ammo_names = {{
     {"Not Loaded", "Wooden shaft arrows", "", "Small Stakes"},
 }};
 
-const std::array<const char*, 6> ward_names = {
-    "Nothing", "Cross", "Ankh", "Rune of Protection", "Garlic", "A.S. Spray"};
+const std::array<const char*, 6> ward_names = {"Nothing", "Cross",     "Ankh", "Rune of Protection",
+                                               "Garlic",  "A.S. Spray"};

@@ -25,9 +25,13 @@ std::vector<FieldCase> field_cases() {
       {"handle end", [](PlayerRecord& r) { r.handle[25] = 'q'; }, 61, {'q'}},
       {"sex", [](PlayerRecord& r) { r.sex = 'F'; }, 62, {'F'}},
       {"reserved", [](PlayerRecord& r) { r.reserved = 0xA5; }, 63, {0xA5}},
-      {"last_played", [](PlayerRecord& r) { set_text(r.last_played, "12-21-125"); }, 64,
+      {"last_played",
+       [](PlayerRecord& r) { set_text(r.last_played, "12-21-125"); },
+       64,
        {'1', '2', '-', '2', '1', '-', '1', '2', '5'}},
-      {"birth_date", [](PlayerRecord& r) { set_text(r.birth_date, "02-07-72"); }, 74,
+      {"birth_date",
+       [](PlayerRecord& r) { set_text(r.birth_date, "02-07-72"); },
+       74,
        {'0', '2', '-', '0', '7', '-', '7', '2'}},
       {"last_attacker", [](PlayerRecord& r) { set_text(r.last_attacker, "~"); }, 84, {'~'}},
       {"last_attacker end", [](PlayerRecord& r) { r.last_attacker[25] = 'k'; }, 109, {'k'}},
@@ -70,7 +74,9 @@ std::vector<FieldCase> field_cases() {
   };
   for (const Number& n : numbers) {
     auto member = n.member;
-    cases.push_back({n.field, [member](PlayerRecord& r) { r.*member = -0x1235; }, n.offset,
+    cases.push_back({n.field,
+                     [member](PlayerRecord& r) { r.*member = -0x1235; },
+                     n.offset,
                      {0xCB, 0xED}});  // -0x1235 is 0xEDCB
   }
   return cases;

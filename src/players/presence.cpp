@@ -16,7 +16,9 @@
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // NODE followed by four digits and .DAT; anything else matching NODE*.DAT is foreign.
 std::optional<int16_t> node_in_name(std::string_view name) {

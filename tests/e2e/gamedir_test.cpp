@@ -67,7 +67,9 @@ Rendered render(const std::string& bytes) {
   return out;
 }
 
-int shown_lines(const std::string& bytes) { return static_cast<int>(split_crlf(bytes).size()) - 1; }
+int shown_lines(const std::string& bytes) {
+  return static_cast<int>(split_crlf(bytes).size()) - 1;
+}
 
 std::set<char> keys_named(const Rendered& screen) {
   std::set<char> keys;
@@ -91,8 +93,10 @@ std::string without_avatar_codes(const std::string& bytes) {
       i += 2;  // ^Y character count
     } else if (bytes[i] == '\x16' && i + 1 < bytes.size()) {
       const char code = bytes[++i];
-      if (code == '\x01') i += 1;       // ^V^A attribute
-      else if (code == '\x08') i += 2;  // ^V^H row column
+      if (code == '\x01')
+        i += 1;  // ^V^A attribute
+      else if (code == '\x08')
+        i += 2;  // ^V^H row column
     } else {
       out.push_back(bytes[i]);
     }
@@ -105,7 +109,9 @@ struct DisplayFile {
   int max_lines;
 };
 
-void PrintTo(const DisplayFile& file, std::ostream* os) { *os << file.name; }
+void PrintTo(const DisplayFile& file, std::ostream* os) {
+  *os << file.name;
+}
 
 class DisplayFileTest : public testing::TestWithParam<DisplayFile> {};
 
@@ -119,7 +125,8 @@ TEST_P(DisplayFileTest, FitsTheScreenWithCrLfLinesAndEndsInGrey) {
     if (bytes[i] == '\n') {
       EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << name << ": bare LF at byte " << i;
     } else if (bytes[i] == '\r') {
-      EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << name << ": bare CR at byte " << i;
+      EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n')
+          << name << ": bare CR at byte " << i;
     }
     EXPECT_NE(bytes[i], '\x0c') << name << ": a display file never clears the screen";
   }
@@ -140,16 +147,17 @@ TEST(PlainVariants, AreSevenBitTextWithoutCodes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shipped, DisplayFileTest,
-    testing::Values(DisplayFile{"INTRO.ANS", 50}, DisplayFile{"INTRO.AVT", 50}, DisplayFile{"INTRO.ASC", 50},
-                    DisplayFile{"MENU1.ANS", 20}, DisplayFile{"MENU1.AVT", 20}, DisplayFile{"MENU1.ASC", 20},
-                    DisplayFile{"MENU2.ANS", 20}, DisplayFile{"MENU2.AVT", 20}, DisplayFile{"MENU2.ASC", 20}),
-    [](const testing::TestParamInfo<DisplayFile>& info) {
-      std::string id = info.param.name;
-      std::replace(id.begin(), id.end(), '.', '_');
-      return id;
-    });
+INSTANTIATE_TEST_SUITE_P(Shipped, DisplayFileTest,
+                         testing::Values(DisplayFile{"INTRO.ANS", 50}, DisplayFile{"INTRO.AVT", 50},
+                                         DisplayFile{"INTRO.ASC", 50}, DisplayFile{"MENU1.ANS", 20},
+                                         DisplayFile{"MENU1.AVT", 20}, DisplayFile{"MENU1.ASC", 20},
+                                         DisplayFile{"MENU2.ANS", 20}, DisplayFile{"MENU2.AVT", 20},
+                                         DisplayFile{"MENU2.ASC", 20}),
+                         [](const testing::TestParamInfo<DisplayFile>& info) {
+                           std::string id = info.param.name;
+                           std::replace(id.begin(), id.end(), '.', '_');
+                           return id;
+                         });
 
 class PictureTest : public testing::TestWithParam<std::string> {};
 
@@ -194,7 +202,8 @@ TEST(MenuScreens, NameExactlyTheKeysOfTheirPath) {
   for (const auto& [base, keys] : keys_of) {
     for (const char* ext : {".ANS", ".AVT", ".ASC"}) {
       SCOPED_TRACE(base + ext);
-      EXPECT_EQ(keys_named(render(read_shipped(base + ext))), std::set<char>(keys.begin(), keys.end()));
+      EXPECT_EQ(keys_named(render(read_shipped(base + ext))),
+                std::set<char>(keys.begin(), keys.end()));
     }
   }
 }
@@ -202,9 +211,10 @@ TEST(MenuScreens, NameExactlyTheKeysOfTheirPath) {
 TEST(MenuScreens, HunterMenuNamesItsPlaces) {
   std::string all;
   for (const auto& line : render(read_shipped("MENU1.ANS")).lines) all += line.text + "\n";
-  for (const char* place : {"ATM", "Hospital", "Church", "Bookstore", "Walk the streets", "Follow",
-                            "Grocery", "Lumberyard", "Sporting goods", "Toy store", "Deuteronomy Ririzi",
-                            "Your character", "Player list", "Quit", "eXpert", "Other places", "Know despair"}) {
+  for (const char* place :
+       {"ATM", "Hospital", "Church", "Bookstore", "Walk the streets", "Follow", "Grocery",
+        "Lumberyard", "Sporting goods", "Toy store", "Deuteronomy Ririzi", "Your character",
+        "Player list", "Quit", "eXpert", "Other places", "Know despair"}) {
     EXPECT_NE(all.find(place), std::string::npos) << place;
   }
 }
@@ -226,22 +236,25 @@ TEST(PlayersGuide, IsPlainAsciiInCrLfLinesOfAtMost79Columns) {
   EXPECT_TRUE(lines.back().empty()) << "the last line has no line end";
   for (size_t n = 0; n < lines.size(); ++n) {
     EXPECT_LE(lines[n].size(), 79u) << "line " << n + 1;
-    for (unsigned char c : lines[n]) EXPECT_TRUE(c >= 32 && c < 127) << "line " << n + 1 << " byte " << int(c);
+    for (unsigned char c : lines[n])
+      EXPECT_TRUE(c >= 32 && c < 127) << "line " << n + 1 << " byte " << int(c);
   }
 }
 
 TEST(SampleConfig, ReadsAsTheGameDefaultsAndLeavesLocalModeOff) {
   kit::KitConfig config;
   std::map<std::string, std::string> seen;
-  ASSERT_TRUE(kit::read_config_file(kGameDir + "NOCTRA01.CFG", config,
-                                    [&](const std::string& k, const std::string& v) { seen[k] = v; }));
+  ASSERT_TRUE(
+      kit::read_config_file(kGameDir + "NOCTRA01.CFG", config,
+                            [&](const std::string& k, const std::string& v) { seen[k] = v; }));
   EXPECT_EQ(seen["MOVES"], "25");
   EXPECT_EQ(seen["INACTIVEEXPIRE"], "30");
   EXPECT_FALSE(config.local_mode) << "a shipped node must wait for its caller, not play locally";
   EXPECT_FALSE(config.disable_logging);
   EXPECT_EQ(config.log_file_name, "DOOR.LOG");
   EXPECT_EQ(config.inactivity_timeout, 200);
-  EXPECT_TRUE(config.sysop_name.empty() && config.system_name.empty()) << "the drop file's names stand";
+  EXPECT_TRUE(config.sysop_name.empty() && config.system_name.empty())
+      << "the drop file's names stand";
 }
 
 TEST(SampleDoorList, OffersNothingUntilTheSysopUncommentsAnEntry) {

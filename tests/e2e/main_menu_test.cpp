@@ -17,7 +17,8 @@ PlayerRecord sysop_hunter() {
   set_text(p.bbs_name, "Abraham Van Helsing");
   set_text(p.handle, "Nightshade");
   p.sex = 'M';
-  set_text(p.last_played, stamp_of(std::time(nullptr)));  // played today already: no new day, moves kept
+  set_text(p.last_played,
+           stamp_of(std::time(nullptr)));  // played today already: no new day, moves kept
   set_text(p.birth_date, "02-07-72");
   set_text(p.last_attacker, "~");
   p.level = 1;

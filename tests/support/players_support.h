@@ -18,7 +18,9 @@ inline std::string stamp_days_ago(TestGame& t, int days) {
   return stamp_of(t.clock.now() - static_cast<std::time_t>(days) * 86400);
 }
 
-inline bool lock_present(const TestGame& t) { return t.exists("NOCTRA.PLX"); }
+inline bool lock_present(const TestGame& t) {
+  return t.exists("NOCTRA.PLX");
+}
 
 // Every key the game reads is read from here; it remembers if NOCTRA.PLX existed then.
 class LockWatchingLine : public kit::ScriptedConnection {

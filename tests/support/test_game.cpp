@@ -30,7 +30,9 @@ TestGame::~TestGame() {
   std::filesystem::remove_all(dir, ignored);
 }
 
-std::string TestGame::text() const { return strip_codes(output()); }
+std::string TestGame::text() const {
+  return strip_codes(output());
+}
 
 void TestGame::write_file(std::string_view name, std::string_view bytes) const {
   std::ofstream out(path(name), std::ios::binary);
@@ -42,7 +44,9 @@ std::string TestGame::read_file(std::string_view name) const {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-bool TestGame::exists(std::string_view name) const { return std::filesystem::exists(path(name)); }
+bool TestGame::exists(std::string_view name) const {
+  return std::filesystem::exists(path(name));
+}
 
 void TestGame::write_players(const std::vector<PlayerRecord>& records) const {
   std::string bytes;
@@ -62,7 +66,9 @@ std::vector<PlayerRecord> TestGame::players() const {
   return records;
 }
 
-PlayerRecord TestGame::record(int slot) const { return players().at(static_cast<std::size_t>(slot)); }
+PlayerRecord TestGame::record(int slot) const {
+  return players().at(static_cast<std::size_t>(slot));
+}
 
 int count_of(std::string_view text, std::string_view what) {
   int n = 0;
