@@ -11,7 +11,7 @@ BUILD_DIR := build-asan
 endif
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build play test bench clean
+.PHONY: all deps build play test bench format format-check clean
 
 all: build
 
@@ -46,6 +46,14 @@ bench: deps
 	@cmake --preset bench >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target noctra_bench
 	@./build-bench/noctra_bench
+
+SOURCES = $(shell git ls-files '*.cpp' '*.h')
+
+format:
+	@clang-format -i $(SOURCES)
+
+format-check:
+	@clang-format --dry-run --Werror $(SOURCES)
 
 clean:
 	rm -rf build build-ci build-asan build-bench
