@@ -1,0 +1,180 @@
+// Several nodes in one game directory at once, each a real copy of the program with its
+// own drop file: they see each other in the player list, a start elsewhere leaves the
+// records of a player in the game where they are, and each node frees its presence file.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/support/door_process.h"
+#include "e2e/support/game_dir.h"
+#include "output/screen_helpers.h"
+#include "players/player_record.h"
+
+namespace {
+
+using e2e::DoorSys;
+using e2e::GameDir;
+using e2e::StdioDoor;
+
+PlayerRecord character(const std::string& bbs_name, const std::string& handle, bool vampire) {
+  PlayerRecord r;
+  set_text(r.bbs_name, bbs_name);
+  set_text(r.handle, handle);
+  r.sex = vampire ? 'F' : 'M';
+  set_text(r.last_played, stamp_of(std::time(nullptr)));  // entered today already
+  set_text(r.birth_date, "02-07-72");
+  set_text(r.last_attacker, "~");
+  r.level = 1;
+  r.experience = vampire ? 700 : 300;
+  r.is_vampire = vampire ? 1 : 0;
+  r.plays_today = 1;
+  r.hit_points = r.max_hit_points = 45;
+  r.moves = r.max_moves = 25;
+  r.strength = r.intelligence = r.wisdom = r.dexterity = r.constitution = r.charisma = 12;
+  r.willpower = 10;
+  r.humanity = vampire ? 9 : 10;
+  r.faith = vampire ? 0 : 5;
+  r.thirst = vampire ? 5 : 0;
+  r.ingenuity = (2 * 12 + 12 + 10) / 7;
+  r.bank = 100;
+  r.on_hand = 20;
+  return r;
+}
+
+void write_players(const GameDir& dir, const std::vector<PlayerRecord>& records) {
+  std::string bytes;
+  for (const auto& r : records) {
+    auto b = encode_player(r);
+    bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+  dir.write("NOCTRA.PLR", bytes);
+}
+
+std::vector<PlayerRecord> players(const GameDir& dir) {
+  const std::string bytes = dir.read("NOCTRA.PLR");
+  std::vector<PlayerRecord> records;
+  for (std::size_t at = 0; at + kPlayerRecordSize <= bytes.size(); at += kPlayerRecordSize) {
+    records.push_back(decode_player(reinterpret_cast<const unsigned char*>(bytes.data() + at)));
+  }
+  return records;
+}
+
+// Node n's configuration points at its own folder with the caller's DOOR.SYS.
+void seat_caller(const GameDir& dir, int node, const std::string& name) {
+  const std::string folder = "bbs" + std::to_string(node);
+  std::filesystem::create_directories(dir.path(folder));
+  DoorSys caller;
+  caller.node = node;
+  caller.caller_name = name;
+  dir.write(folder + "/DOOR.SYS", caller.text());
+  dir.write_config(node, {"BBSDir " + folder, "SystemName The Rainy City"});
+}
+
+// Through the intro into the main menu of a known caller.
+::testing::AssertionResult enter(StdioDoor& door) {
+  if (auto r = door.wait_for_output("More..."); !r) return r;
+  door.type(" ");
+  if (auto r = door.wait_for_output("What do you want to do"); !r) return r;
+  door.type("E");
+  return door.wait_for_output("moves left ][");
+}
+
+// Answers the street fight's question with F until the escape works; a blocked try is
+// answered only once its More prompt and the next question have come.
+::testing::AssertionResult flee(StdioDoor& door) {
+  for (int tries = 0; tries < 20; ++tries) {
+    if (auto r = door.wait_for_output("[Attack] "); !r) return r;
+    door.type("F");
+    if (auto r = door.wait_for_output("More..."); !r) return r;
+    const std::string& out = door.raw_output();
+    const auto escape = out.rfind("You are able to escape.");
+    const auto block = out.rfind("Your foe blocks your path");
+    const bool escaped =
+        escape != std::string::npos && (block == std::string::npos || escape > block);
+    door.type(" ");
+    if (escaped) return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "no escape in 20 tries";
+}
+
+TEST(SeveralNodes, PlayersSeeEachOtherAndAStartElsewhereMovesNoRecordOfAPlayerInTheGame) {
+  GameDir dir;
+  write_players(
+      dir, {character("Lucy Westenra", "Lucy", true), character("Mina Harker", "Mina", false)});
+  seat_caller(dir, 1, "Mina Harker");
+  seat_caller(dir, 2, "Lucy Westenra");
+  seat_caller(dir, 3, "Quincey Morris");
+
+  StdioDoor mina(dir, e2e::with_args({"-N1"}));
+  ASSERT_TRUE(enter(mina));
+  EXPECT_EQ(dir.read("NODE0001.DAT"), "1");
+  StdioDoor lucy(dir, e2e::with_args({"-N2"}));
+  ASSERT_TRUE(enter(lucy));
+  EXPECT_EQ(dir.read("NODE0002.DAT"), "0");
+
+  // The list on node 1 shows both players where they play, best first.
+  mina.type("P");
+  ASSERT_TRUE(mina.wait_for_output("Lucy "));
+  ASSERT_TRUE(mina.wait_for_output("On Node 2"));
+  ASSERT_TRUE(mina.wait_for_output("Mina "));
+  ASSERT_TRUE(mina.wait_for_output("On Node 1"));
+  ASSERT_TRUE(mina.wait_for_output("More..."));
+  mina.type(" ");
+
+  // Lucy ends it all: her record is marked, her node ends and frees its file.
+  lucy.type("K");
+  ASSERT_TRUE(lucy.wait_for_output(" What do you do?"));
+  lucy.type("E");
+  ASSERT_TRUE(lucy.wait_for_output("THE END..."));
+  ASSERT_TRUE(lucy.wait_for_output("More..."));
+  lucy.type(" ");
+  ASSERT_TRUE(lucy.wait_for_output("Press Any Key to Return to "));
+  lucy.type(" ");
+  EXPECT_EQ(lucy.wait_exit(), 0);
+  EXPECT_FALSE(dir.exists("NODE0002.DAT"));
+  ASSERT_EQ(players(dir).size(), 2u);
+  EXPECT_EQ(text_of(players(dir)[0].bbs_name), kDeletedMark);
+
+  // A third node starts while Mina plays at slot 1: the deleted record stays, so her
+  // slot still holds her.
+  StdioDoor quincey(dir, e2e::with_args({"-N3"}));
+  ASSERT_TRUE(quincey.wait_for_output("More..."));
+  quincey.type(" ");
+  ASSERT_TRUE(quincey.wait_for_output("Performing Maintenance... done."));
+  ASSERT_TRUE(quincey.wait_for_output("What do you want to do"));
+  quincey.type("QY");
+  ASSERT_TRUE(quincey.wait_for_output("Press Any Key to Return to "));
+  quincey.type(" ");
+  EXPECT_EQ(quincey.wait_exit(), 0);
+  ASSERT_EQ(players(dir).size(), 2u);
+
+  // Mina spends a move and quits: her own record takes the save.
+  mina.type("W");
+  ASSERT_TRUE(flee(mina));
+  ASSERT_TRUE(mina.wait_for_output("24 moves left"));
+  mina.type("QY");
+  ASSERT_TRUE(mina.wait_for_output("Press Any Key to Return to "));
+  mina.type(" ");
+  EXPECT_EQ(mina.wait_exit(), 0);
+  EXPECT_FALSE(dir.exists("NODE0001.DAT"));
+  EXPECT_EQ(text_of(players(dir)[1].handle), "Mina");
+  EXPECT_EQ(players(dir)[1].moves, 24);
+
+  // With nobody in the game the next start closes the gap.
+  StdioDoor later(dir, e2e::with_args({"-N3"}));
+  ASSERT_TRUE(later.wait_for_output("More..."));
+  later.type(" ");
+  ASSERT_TRUE(later.wait_for_output("What do you want to do"));
+  later.type("QY");
+  ASSERT_TRUE(later.wait_for_output("Press Any Key to Return to "));
+  later.type(" ");
+  EXPECT_EQ(later.wait_exit(), 0);
+  ASSERT_EQ(players(dir).size(), 1u);
+  EXPECT_EQ(text_of(players(dir)[0].handle), "Mina");
+  EXPECT_EQ(players(dir)[0].moves, 24);
+}
+
+}  // namespace
