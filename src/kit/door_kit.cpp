@@ -106,9 +106,40 @@ int DoorKit::get_key(bool wait) {
   }
 }
 
+std::optional<unsigned char> DoorKit::key_within(int ms) {
+  const int64_t until = clock_.millis() + ms;
+  while (true) {
+    kernel();
+    if (auto byte = next_byte()) return byte;
+    const int64_t left = until - clock_.millis();
+    if (left <= 0 || exiting_) return std::nullopt;
+    clock_.wait_for_input(connection_->wait_fd(), static_cast<int>(left));
+  }
+}
+
+int DoorKit::get_typed_key() {
+  int key = get_key(true);
+  if (key != 27) return key;
+  // Cursor and function keys arrive as ESC [ ... final or ESC O x, all at once. They
+  // are one key that no question asks for: their letters must not pick an answer.
+  auto next = key_within(kKeySequenceMs);
+  if (!next) return key;
+  if (*next == 'O') {
+    key_within(kKeySequenceMs);
+  } else if (*next == '[') {
+    while (auto byte = key_within(kKeySequenceMs)) {
+      if (*byte >= 0x40 && *byte <= 0x7e) break;
+    }
+  } else {
+    keys_.push_front(*next);  // ESC on its own, then an ordinary key
+    return key;
+  }
+  return 0;
+}
+
 char DoorKit::get_answer(std::string_view set) {
   while (true) {
-    int key = get_key(true);
+    int key = get_typed_key();
     for (char c : set) {
       auto upper = [](int k) { return (k >= 'a' && k <= 'z') ? k - 32 : k; };
       if (upper(static_cast<unsigned char>(c)) == upper(key)) return c;
@@ -119,7 +150,7 @@ char DoorKit::get_answer(std::string_view set) {
 std::string DoorKit::input_str(int length, unsigned char lowest, unsigned char highest) {
   std::string text;
   while (true) {
-    int key = get_key(true);
+    int key = get_typed_key();
     if (key == '\r' || key == '\n') break;
     if (key == 8 || key == 127) {
       if (!text.empty()) {

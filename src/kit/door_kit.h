@@ -116,6 +116,11 @@ class DoorKit {
   void send(std::string_view bytes);  // to the caller and the local screen
   void send_attribute(uint8_t attribute);
   std::optional<unsigned char> next_byte();
+  // A key that arrives within ms, or nothing.
+  std::optional<unsigned char> key_within(int ms);
+  // get_key(true), with a cursor or function key's escape sequence read as one key, 0.
+  int get_typed_key();
+  static constexpr int kKeySequenceMs = 50;
   void note_key();
   void collect_input();
   void check_carrier();

@@ -1,0 +1,56 @@
+// The caller's keys at a question and on a typed line.
+#include <gtest/gtest.h>
+
+#include "support/test_game.h"
+
+namespace kit {
+namespace {
+
+TEST(GetAnswer, TakesOnlyKeysOfTheSetAndReturnsThemAsWritten) {
+  struct Case {
+    const char* set;
+    const char* keys;
+    char answer;
+  } cases[] = {
+      {"YN", "xqy", 'Y'},     {"yn", "N", 'n'},        {"ELDQ", "1d", 'D'},
+      {"AF\n\r", "\r", '\r'}, {"AF\n\r", "z\n", '\n'}, {"$HE", "?$", '$'},
+  };
+  for (const auto& c : cases) {
+    TestGame t;
+    t.types(c.keys);
+    EXPECT_EQ(t.door.get_answer(c.set), c.answer) << c.set << " / " << c.keys;
+    EXPECT_EQ(t.output(), "") << "no echo";
+  }
+}
+
+TEST(GetAnswer, CursorKeysPickNoAnswer) {
+  // Up, right, a function key and an application-mode down arrow spell A, C, ~ and B.
+  TestGame t;
+  t.types("\x1b[A\x1b[C\x1b[15~\x1bOBw");
+  EXPECT_EQ(t.door.get_answer("ABCW~"), 'W');
+}
+
+TEST(GetAnswer, EscapeOnItsOwnLeavesTheNextKey) {
+  TestGame t;
+  t.types("\x1by");
+  EXPECT_EQ(t.door.get_answer("YN"), 'Y');
+}
+
+TEST(InputStr, EchoesKeepsTheRangeAndTheLengthAndEndsTheLine) {
+  TestGame t;
+  t.types(
+      "1a2\x08"
+      "34567\r");
+  EXPECT_EQ(t.door.input_str(3, '0', '9'), "134");
+  EXPECT_EQ(t.output(), "12\b \b34\r\n");
+}
+
+TEST(InputStr, BackspaceOnAnEmptyLineAndCursorKeysChangeNothing) {
+  TestGame t;
+  t.types("\x7f\x1b[DVlad\x1b[A\r");
+  EXPECT_EQ(t.door.input_str(25, ' ', 'z'), "Vlad");
+  EXPECT_EQ(t.output(), "Vlad\r\n");
+}
+
+}  // namespace
+}  // namespace kit
