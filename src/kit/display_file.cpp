@@ -100,8 +100,11 @@ bool DoorKit::send_file(std::string_view name) {
     return true;
   }
   send_paged(file->bytes);
-  // The file's own colour codes changed the caller's colour behind the kit's back.
-  if (file->bytes.find_first_of("\x1b\x16") != std::string::npos) last_sent_attribute_ = -1;
+  // The file's own colour codes changed the caller's colour behind the kit's back; the
+  // local screen read the same bytes, so its colour is now the caller's.
+  if (file->bytes.find_first_of("\x1b\x16") != std::string::npos) {
+    last_sent_attribute_ = screen_.attribute();
+  }
   return true;
 }
 

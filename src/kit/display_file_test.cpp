@@ -189,6 +189,16 @@ TEST(SendFile, RipFileIsNotPaused) {
   EXPECT_EQ(t.screen().row_text(23), "Line 30");
 }
 
+TEST(SendFile, ColoursAfterAFileStartFromTheColourTheFileLeft) {
+  TestGame t;
+  t.write_file("NIGHT.ANS", "\x1b[1;31mBlood\x1b[0m\r\n");
+  t.door.printf("`bright white`");
+  t.door.send_file("NIGHT");
+  t.clear_output();
+  t.door.printf("`blue`A`bright white`B");
+  EXPECT_EQ(t.output(), "\x1b[34mA\x1b[1;37mB");
+}
+
 TEST(SendFile, ColoursAfterAFileAreSentAgainInFull) {
   TestGame t;
   t.write_file("RED.ANS", "\x1b[1;31mBright red\r\n");
