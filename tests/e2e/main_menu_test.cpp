@@ -38,8 +38,7 @@ PlayerRecord sysop_hunter() {
 TEST(MainMenuEndToEnd, SheetExpertModeAPaidVisitAndQuit) {
   e2e::GameDir dir;
   dir.write_local_config(1);
-  const PlayerBytes bytes = encode_player(sysop_hunter());
-  dir.write("NOCTRA.PLR", std::string(bytes.begin(), bytes.end()));
+  dir.write_players({sysop_hunter()});
   e2e::DoorProcess door(dir, e2e::with_args({"-N1"}));
   ASSERT_TRUE(door.wait_for_output("More..."));  // the intro
   door.type(" ");

@@ -44,24 +44,6 @@ PlayerRecord character(const std::string& bbs_name, const std::string& handle, b
   return r;
 }
 
-void write_players(const GameDir& dir, const std::vector<PlayerRecord>& records) {
-  std::string bytes;
-  for (const auto& r : records) {
-    auto b = encode_player(r);
-    bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
-  }
-  dir.write("NOCTRA.PLR", bytes);
-}
-
-std::vector<PlayerRecord> players(const GameDir& dir) {
-  const std::string bytes = dir.read("NOCTRA.PLR");
-  std::vector<PlayerRecord> records;
-  for (std::size_t at = 0; at + kPlayerRecordSize <= bytes.size(); at += kPlayerRecordSize) {
-    records.push_back(decode_player(reinterpret_cast<const unsigned char*>(bytes.data() + at)));
-  }
-  return records;
-}
-
 // Node n's configuration points at its own folder with the caller's DOOR.SYS.
 void seat_caller(const GameDir& dir, int node, const std::string& name) {
   const std::string folder = "bbs" + std::to_string(node);
@@ -80,6 +62,13 @@ void seat_caller(const GameDir& dir, int node, const std::string& name) {
   if (auto r = door.wait_for_output("What do you want to do"); !r) return r;
   door.type("E");
   return door.wait_for_output("moves left ][");
+}
+
+// The way back: the last line and the key it waits for.
+::testing::AssertionResult return_to_bbs(StdioDoor& door) {
+  if (auto r = door.wait_for_output("Press Any Key to Return to "); !r) return r;
+  door.type(" ");
+  return ::testing::AssertionSuccess();
 }
 
 // Answers the street fight's question with F until the escape works; a blocked try is
@@ -102,8 +91,8 @@ void seat_caller(const GameDir& dir, int node, const std::string& name) {
 
 TEST(SeveralNodes, PlayersSeeEachOtherAndAStartElsewhereMovesNoRecordOfAPlayerInTheGame) {
   GameDir dir;
-  write_players(
-      dir, {character("Lucy Westenra", "Lucy", true), character("Mina Harker", "Mina", false)});
+  dir.write_players(
+      {character("Lucy Westenra", "Lucy", true), character("Mina Harker", "Mina", false)});
   seat_caller(dir, 1, "Mina Harker");
   seat_caller(dir, 2, "Lucy Westenra");
   seat_caller(dir, 3, "Quincey Morris");
@@ -131,12 +120,11 @@ TEST(SeveralNodes, PlayersSeeEachOtherAndAStartElsewhereMovesNoRecordOfAPlayerIn
   ASSERT_TRUE(lucy.wait_for_output("THE END..."));
   ASSERT_TRUE(lucy.wait_for_output("More..."));
   lucy.type(" ");
-  ASSERT_TRUE(lucy.wait_for_output("Press Any Key to Return to "));
-  lucy.type(" ");
+  ASSERT_TRUE(return_to_bbs(lucy));
   EXPECT_EQ(lucy.wait_exit(), 0);
   EXPECT_FALSE(dir.exists("NODE0002.DAT"));
-  ASSERT_EQ(players(dir).size(), 2u);
-  EXPECT_EQ(text_of(players(dir)[0].bbs_name), kDeletedMark);
+  ASSERT_EQ(dir.players().size(), 2u);
+  EXPECT_EQ(text_of(dir.players()[0].bbs_name), kDeletedMark);
 
   // A third node starts while Mina plays at slot 1: the deleted record stays, so her
   // slot still holds her.
@@ -146,22 +134,20 @@ TEST(SeveralNodes, PlayersSeeEachOtherAndAStartElsewhereMovesNoRecordOfAPlayerIn
   ASSERT_TRUE(quincey.wait_for_output("Performing Maintenance... done."));
   ASSERT_TRUE(quincey.wait_for_output("What do you want to do"));
   quincey.type("QY");
-  ASSERT_TRUE(quincey.wait_for_output("Press Any Key to Return to "));
-  quincey.type(" ");
+  ASSERT_TRUE(return_to_bbs(quincey));
   EXPECT_EQ(quincey.wait_exit(), 0);
-  ASSERT_EQ(players(dir).size(), 2u);
+  ASSERT_EQ(dir.players().size(), 2u);
 
   // Mina spends a move and quits: her own record takes the save.
   mina.type("W");
   ASSERT_TRUE(flee(mina));
   ASSERT_TRUE(mina.wait_for_output("24 moves left"));
   mina.type("QY");
-  ASSERT_TRUE(mina.wait_for_output("Press Any Key to Return to "));
-  mina.type(" ");
+  ASSERT_TRUE(return_to_bbs(mina));
   EXPECT_EQ(mina.wait_exit(), 0);
   EXPECT_FALSE(dir.exists("NODE0001.DAT"));
-  EXPECT_EQ(text_of(players(dir)[1].handle), "Mina");
-  EXPECT_EQ(players(dir)[1].moves, 24);
+  EXPECT_EQ(text_of(dir.players()[1].handle), "Mina");
+  EXPECT_EQ(dir.players()[1].moves, 24);
 
   // With nobody in the game the next start closes the gap.
   StdioDoor later(dir, e2e::with_args({"-N3"}));
@@ -169,12 +155,11 @@ TEST(SeveralNodes, PlayersSeeEachOtherAndAStartElsewhereMovesNoRecordOfAPlayerIn
   later.type(" ");
   ASSERT_TRUE(later.wait_for_output("What do you want to do"));
   later.type("QY");
-  ASSERT_TRUE(later.wait_for_output("Press Any Key to Return to "));
-  later.type(" ");
+  ASSERT_TRUE(return_to_bbs(later));
   EXPECT_EQ(later.wait_exit(), 0);
-  ASSERT_EQ(players(dir).size(), 1u);
-  EXPECT_EQ(text_of(players(dir)[0].handle), "Mina");
-  EXPECT_EQ(players(dir)[0].moves, 24);
+  ASSERT_EQ(dir.players().size(), 1u);
+  EXPECT_EQ(text_of(dir.players()[0].handle), "Mina");
+  EXPECT_EQ(dir.players()[0].moves, 24);
 }
 
 }  // namespace

@@ -51,8 +51,7 @@ TEST(StreetFightEndToEnd, TheSavedRecordMatchesTheFightShown) {
   GameDir dir;
   dir.write_local_config(1);
   const PlayerRecord before = sysops_hunter();
-  auto bytes = encode_player(before);
-  dir.write("NOCTRA.PLR", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  dir.write_players({before});
 
   DoorProcess door(dir, e2e::at_time("@2025-12-22 21:00:00", e2e::with_args({"-N1"})));
   ASSERT_TRUE(door.wait_for_output("More..."));  // after the intro

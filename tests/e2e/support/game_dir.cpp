@@ -131,4 +131,22 @@ void GameDir::write_door_sys(const DoorSys& caller) const {
   write("DOOR.SYS", caller.text());
 }
 
+void GameDir::write_players(const std::vector<PlayerRecord>& records) const {
+  std::string bytes;
+  for (const PlayerRecord& r : records) {
+    const PlayerBytes b = encode_player(r);
+    bytes.append(b.begin(), b.end());
+  }
+  write("NOCTRA.PLR", bytes);
+}
+
+std::vector<PlayerRecord> GameDir::players() const {
+  const std::string bytes = read("NOCTRA.PLR");
+  std::vector<PlayerRecord> records;
+  for (std::size_t at = 0; at + kPlayerRecordSize <= bytes.size(); at += kPlayerRecordSize) {
+    records.push_back(decode_player(reinterpret_cast<const unsigned char*>(bytes.data() + at)));
+  }
+  return records;
+}
+
 }  // namespace e2e

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "players/player_record.h"
+
 namespace e2e {
 
 // A caller as a DOOR.SYS drop file describes them; change what the test is about.
@@ -51,6 +53,9 @@ class GameDir {
   // A LocalMode node configuration with a sysop name, as `make play` writes it.
   void write_local_config(int node, std::string_view sysop = "Abraham Van Helsing") const;
   void write_door_sys(const DoorSys& caller) const;
+  // NOCTRA.PLR holding these records in this order, and the whole records it holds.
+  void write_players(const std::vector<PlayerRecord>& records) const;
+  std::vector<PlayerRecord> players() const;
 
  private:
   std::filesystem::path dir_;
