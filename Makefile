@@ -40,6 +40,7 @@ play: deps
 	@cd $(BUILD_DIR)/play && ../noctra -N1
 
 test: build
+	@bash tools/check_layers.sh
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "combat/combat_message.h"
+#include "game/combat_message.h"
 #include "game/game.h"
 #include "output/random.h"
 #include "output/screen_helpers.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "players/enter_game.h"
+#include "town/enter_game.h"
 #include "players/presence.h"
 #include "support/combat_support.h"
 #include "support/test_game.h"

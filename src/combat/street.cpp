@@ -3,7 +3,7 @@
 #include "combat/actions.h"
 #include "combat/gains.h"
 #include "combat/street_text.h"
-#include "creation/words.h"
+#include "game/words.h"
 #include "game/game.h"
 #include "output/exit_to_bbs.h"
 #include "output/random.h"

@@ -1,6 +1,6 @@
 #include "combat/street_text.h"
 
-#include "creation/words.h"
+#include "game/words.h"
 #include "game/game.h"
 
 void tell_stalking_hunter(Game& game, const GenderWords& words, const char* weapon,

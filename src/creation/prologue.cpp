@@ -1,7 +1,7 @@
 #include "creation/prologue.h"
 
 #include "creation/prologue_text.h"
-#include "creation/words.h"
+#include "game/words.h"
 #include "game/game.h"
 #include "output/screen_helpers.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "creation/words.h"
+#include "game/words.h"
 
 struct Game;
 

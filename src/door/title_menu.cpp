@@ -2,7 +2,7 @@
 
 #include "game/game.h"
 #include "output/screen_helpers.h"
-#include "players/enter_game.h"
+#include "town/enter_game.h"
 #include "players/player_file.h"
 #include "players/player_list.h"
 #include "town/main_menu.h"

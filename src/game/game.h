@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "combat/combat_message.h"
+#include "game/combat_message.h"
 #include "kit/door_kit.h"
 #include "output/random.h"
 #include "players/player_record.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support/test_game.h"
+#include "support/test_door.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(SendFile, ChoosesTheVariantForTheTerminal) {
       {rip_only, {"RIP"}, "RIP", ""},
   };
   for (const Case& c : cases) {
-    TestGame t;
+    TestDoor t;
     t.door.session.rip_on = c.terminal.rip;
     t.door.session.avatar_on = c.terminal.avatar;
     t.door.session.ansi_on = c.terminal.ansi;
@@ -58,7 +58,7 @@ TEST(SendFile, ChoosesTheVariantForTheTerminal) {
 }
 
 TEST(SendFile, NameWithADotIsSentByteForByte) {
-  TestGame t;
+  TestDoor t;
   std::string bytes = "`bright red`Not markup@A\x1b[1;31m\r\n";
   for (int c = 0; c < 256; ++c) bytes.push_back(static_cast<char>(c));
   t.write_file("ONLINE.DOC", bytes);
@@ -88,7 +88,7 @@ TEST(SendFile, PagePromptKeys) {
       {"\x03", 22, 1}, {"\x0b", 22, 1}, {"\x18", 22, 1}, {"xq7 \x1bY\x03", 44, 2},
   };
   for (const Case& c : cases) {
-    TestGame t;
+    TestDoor t;
     t.write_file("LONG.ASC", numbered_lines(60));
     t.types(c.keys);
     t.clear_output();
@@ -103,7 +103,7 @@ TEST(SendFile, PagePromptKeys) {
 }
 
 TEST(SendFile, PromptIsErasedFromTheLocalScreen) {
-  TestGame t;
+  TestDoor t;
   t.write_file("LONG.ASC", numbered_lines(60));
   t.types("N");
   t.door.send_file("LONG");
@@ -115,7 +115,7 @@ TEST(SendFile, PromptIsErasedFromTheLocalScreen) {
 
 TEST(SendFile, EveryLineEndCountsOnce) {
   for (const std::string ending : {"\r\n", "\n\r", "\n", "\r"}) {
-    TestGame t;
+    TestDoor t;
     t.write_file("LONG.ASC", numbered_lines(30, ending) + "no end");
     t.types("Y");
     t.door.send_file("LONG");
@@ -127,7 +127,7 @@ TEST(SendFile, EveryLineEndCountsOnce) {
 }
 
 TEST(SendFile, AvatarArgumentsAreNoLineEnds) {
-  TestGame t;
+  TestDoor t;
   t.door.session.avatar_on = true;
   // Each line starts with a cursor move to row 10 (byte 10) and repeats a blank ten
   // times (count byte 10): only the real CR LF ends a line.
@@ -147,14 +147,14 @@ TEST(SendFile, AvatarArgumentsAreNoLineEnds) {
 }
 
 TEST(SendFile, PausingFollowsTheSession) {
-  TestGame off;
+  TestDoor off;
   off.door.session.page_pausing = false;
   off.write_file("LONG.ASC", numbered_lines(60));
   off.door.send_file("LONG");
   EXPECT_EQ(count_of(off.output(), kPrompt), 0);
   EXPECT_EQ(count_of(off.output(), "Line "), 60);
 
-  TestGame short_screen;
+  TestDoor short_screen;
   short_screen.door.session.screen_lines = 10;
   short_screen.write_file("LONG.ASC", numbered_lines(20));
   short_screen.types("YY");
@@ -165,7 +165,7 @@ TEST(SendFile, PausingFollowsTheSession) {
 }
 
 TEST(SendFile, PromptInTheConfiguredColour) {
-  TestGame t;
+  TestDoor t;
   t.door.config.colours["PAGEPROMPTCOLOUR"] = 0x1e;
   t.write_file("LONG.ASC", numbered_lines(30));
   t.types("Y");
@@ -177,7 +177,7 @@ TEST(SendFile, PromptInTheConfiguredColour) {
 }
 
 TEST(SendFile, RipFileIsNotPaused) {
-  TestGame t;
+  TestDoor t;
   t.door.session.rip_on = true;
   t.write_file("MENU1.RIP", "!|1K\r\n" + numbered_lines(60));
   t.write_file("MENU1.ANS", numbered_lines(30));
@@ -190,7 +190,7 @@ TEST(SendFile, RipFileIsNotPaused) {
 }
 
 TEST(SendFile, ColoursAfterAFileStartFromTheColourTheFileLeft) {
-  TestGame t;
+  TestDoor t;
   t.write_file("NIGHT.ANS", "\x1b[1;31mBlood\x1b[0m\r\n");
   t.door.printf("`bright white`");
   t.door.send_file("NIGHT");
@@ -200,7 +200,7 @@ TEST(SendFile, ColoursAfterAFileStartFromTheColourTheFileLeft) {
 }
 
 TEST(SendFile, ColoursAfterAFileAreSentAgainInFull) {
-  TestGame t;
+  TestDoor t;
   t.write_file("RED.ANS", "\x1b[1;31mBright red\r\n");
   t.door.printf("`red`");
   t.door.send_file("RED");

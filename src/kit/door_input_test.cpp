@@ -1,7 +1,7 @@
 // The caller's keys at a question and on a typed line.
 #include <gtest/gtest.h>
 
-#include "support/test_game.h"
+#include "support/test_door.h"
 
 namespace kit {
 namespace {
@@ -16,7 +16,7 @@ TEST(GetAnswer, TakesOnlyKeysOfTheSetAndReturnsThemAsWritten) {
       {"AF\n\r", "\r", '\r'}, {"AF\n\r", "z\n", '\n'}, {"$HE", "?$", '$'},
   };
   for (const auto& c : cases) {
-    TestGame t;
+    TestDoor t;
     t.types(c.keys);
     EXPECT_EQ(t.door.get_answer(c.set), c.answer) << c.set << " / " << c.keys;
     EXPECT_EQ(t.output(), "") << "no echo";
@@ -25,19 +25,19 @@ TEST(GetAnswer, TakesOnlyKeysOfTheSetAndReturnsThemAsWritten) {
 
 TEST(GetAnswer, CursorKeysPickNoAnswer) {
   // Up, right, a function key and an application-mode down arrow spell A, C, ~ and B.
-  TestGame t;
+  TestDoor t;
   t.types("\x1b[A\x1b[C\x1b[15~\x1bOBw");
   EXPECT_EQ(t.door.get_answer("ABCW~"), 'W');
 }
 
 TEST(GetAnswer, EscapeOnItsOwnLeavesTheNextKey) {
-  TestGame t;
+  TestDoor t;
   t.types("\x1by");
   EXPECT_EQ(t.door.get_answer("YN"), 'Y');
 }
 
 TEST(InputStr, EchoesKeepsTheRangeAndTheLengthAndEndsTheLine) {
-  TestGame t;
+  TestDoor t;
   t.types(
       "1a2\x08"
       "34567\r");
@@ -46,7 +46,7 @@ TEST(InputStr, EchoesKeepsTheRangeAndTheLengthAndEndsTheLine) {
 }
 
 TEST(InputStr, BackspaceOnAnEmptyLineAndCursorKeysChangeNothing) {
-  TestGame t;
+  TestDoor t;
   t.types("\x7f\x1b[DVlad\x1b[A\r");
   EXPECT_EQ(t.door.input_str(25, ' ', 'z'), "Vlad");
   EXPECT_EQ(t.output(), "Vlad\r\n");

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "kit/signals.h"
-#include "support/test_game.h"
+#include "support/test_door.h"
 
 namespace kit {
 namespace {
 
-// A TestGame whose before_exit is counted.
-struct KernelGame : TestGame {
+// A TestDoor whose before_exit is counted.
+struct KernelGame : TestDoor {
   KernelGame() {
     door.hooks.before_exit = [this] { ++before_exit_calls; };
   }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_game.h"
+#include "support/test_door.h"
 
 namespace kit {
 namespace {
@@ -71,13 +71,13 @@ TEST(AvatarCodes, AreControlVControlAAndTheAttribute) {
 }
 
 TEST(Printf, SendsMarkupAsCodesToAnAnsiCaller) {
-  TestGame t;
+  TestDoor t;
   t.door.printf("`bright red`A`red`B``C");
   EXPECT_EQ(t.output(), "\x1b[0;1;31;40mA\x1b[0;31;40mB\x1b[37mC");
 }
 
 TEST(Printf, SendsNothingButTextToAPlainCaller) {
-  TestGame t;
+  TestDoor t;
   t.door.session.ansi_on = false;
   t.door.printf("`bright red`Hello `blue`there@\x0f!");
   EXPECT_EQ(t.output(), "Hello there!");
@@ -87,21 +87,21 @@ TEST(Printf, SendsNothingButTextToAPlainCaller) {
 }
 
 TEST(Printf, AvatarCallerGetsAvatarCodes) {
-  TestGame t;
+  TestDoor t;
   t.door.session.avatar_on = true;
   t.door.printf("`bright white`X`bright white`Y");
   EXPECT_EQ(t.output(), "\x16\x01\x0fXY");
 }
 
 TEST(Printf, UnclosedSpecificationHidesTheRest) {
-  TestGame t;
+  TestDoor t;
   t.door.session.ansi_on = false;
   t.door.printf("Hello %s!", "Vl`ad the great");
   EXPECT_EQ(t.output(), "Hello Vl");
 }
 
 TEST(Printf, AtSignTakesTheNextCharacterAsAttribute) {
-  TestGame t;
+  TestDoor t;
   t.door.session.ansi_on = false;
   t.door.printf("Mr@Bones@");
   EXPECT_EQ(t.output(), "Mrones");
@@ -109,13 +109,13 @@ TEST(Printf, AtSignTakesTheNextCharacterAsAttribute) {
 }
 
 TEST(Printf, FormatsAtMost511Characters) {
-  TestGame t;
+  TestDoor t;
   t.door.printf("%s", std::string(600, 'x').c_str());
   EXPECT_EQ(t.output(), std::string(511, 'x'));
 }
 
 TEST(ClearScreen, ForgetsTheLastAttribute) {
-  TestGame t;
+  TestDoor t;
   t.door.printf("`bright red`A");
   t.clear_output();
   t.door.clear_screen();
@@ -137,7 +137,7 @@ TEST(ClearScreen, BytesForEachTerminal) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.terminal);
-    TestGame t;
+    TestDoor t;
     t.door.session.ansi_on = c.ansi;
     t.door.session.avatar_on = c.avatar;
     t.door.session.rip_on = c.rip;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "support/test_game.h"
+#include "support/test_door.h"
 
 namespace kit {
 namespace {
@@ -19,12 +19,12 @@ TEST(Spawn, ReturnsTheExitStatusOfTheShellCommand) {
       {"kill -9 $$", 137},
       {"/no/such/program 2>/dev/null", 127},
   };
-  TestGame t;
+  TestDoor t;
   for (const Case& c : cases) EXPECT_EQ(t.door.spawn(c.command), c.status) << c.command;
 }
 
 TEST(Spawn, RunsInTheShellAndRedrawsTheScreenAfterwards) {
-  TestGame t;
+  TestDoor t;
   t.door.printf("`bright red`Before the transfer\n\r");
   const std::string before = t.screen().text();
   const std::string target = t.path("ran.txt").string();
@@ -36,7 +36,7 @@ TEST(Spawn, RunsInTheShellAndRedrawsTheScreenAfterwards) {
 }
 
 TEST(Spawn, TimeInTheChildIsNotInactivity) {
-  TestGame t;
+  TestDoor t;
   t.clock.advance_seconds(199);  // the child "ran" this long: the fake clock stands for it
   t.door.spawn("true");
   t.clock.advance_seconds(100);

@@ -1,6 +1,6 @@
 #include "progression/advancement.h"
 
-#include "creation/words.h"
+#include "game/words.h"
 #include "game/game.h"
 #include "output/exit_to_bbs.h"
 #include "output/screen_helpers.h"

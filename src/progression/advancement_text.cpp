@@ -1,6 +1,6 @@
 #include "progression/advancement_text.h"
 
-#include "creation/words.h"
+#include "game/words.h"
 #include "game/game.h"
 
 namespace {

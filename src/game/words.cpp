@@ -1,4 +1,4 @@
-#include "creation/words.h"
+#include "game/words.h"
 
 const GenderWords gender_words[2] = {
     {"wife", "she", "She", "her", "her", "Her", "her perfume", "beautiful", "groom", "her"},

@@ -1,4 +1,4 @@
-#include "players/enter_game.h"
+#include "town/enter_game.h"
 
 #include <gtest/gtest.h>
 

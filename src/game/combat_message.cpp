@@ -1,4 +1,4 @@
-#include "combat/combat_message.h"
+#include "game/combat_message.h"
 
 #include <cstring>
 

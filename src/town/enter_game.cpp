@@ -1,5 +1,5 @@
 // Entering the game and the rules of a new day.
-#include "players/enter_game.h"
+#include "town/enter_game.h"
 
 #include <fcntl.h>
 #include <unistd.h>

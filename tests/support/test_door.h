@@ -1,0 +1,73 @@
+// A door kit on a scripted caller, a fake clock and a fresh temporary directory, so a
+// test of the kit can drive any operation and look at what the caller saw. Knows no game.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kit/clock.h"
+#include "kit/connection.h"
+#include "kit/door_kit.h"
+
+// A fresh directory under /tmp, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class TestDoor {
+ public:
+  TestDoor();
+  TestDoor(const TestDoor&) = delete;
+  TestDoor& operator=(const TestDoor&) = delete;
+
+ private:
+  TempDir temp_;
+
+ public:
+  kit::FakeClock clock;
+  kit::DoorKit door{clock};
+  kit::ScriptedConnection* line = nullptr;  // owned by door
+  std::filesystem::path dir;
+
+  // The caller presses these keys (queued; read as the door asks for them).
+  void types(std::string_view keys) { line->type(keys); }
+  // Every byte sent to the caller so far.
+  const std::string& output() const { return line->sent(); }
+  // The output without ANSI and AVATAR codes.
+  std::string text() const;
+  void clear_output() { line->clear_sent(); }
+  const kit::ScreenModel& screen() const { return door.screen(); }
+
+  // Runs f; returns the errorlevel if the door ended inside it, nullopt if f returned.
+  template <typename F>
+  std::optional<int> run(F&& f) {
+    try {
+      f();
+    } catch (const kit::DoorExit& done) {
+      return done.errorlevel;
+    }
+    return std::nullopt;
+  }
+
+  // Files of the directory.
+  std::filesystem::path path(std::string_view name) const { return dir / std::string(name); }
+  void write_file(std::string_view name, std::string_view bytes) const;
+  std::string read_file(std::string_view name) const;
+  bool exists(std::string_view name) const;
+};
+
+// How many times what occurs in text.
+int count_of(std::string_view text, std::string_view what);
+
+// Removes ANSI CSI sequences and AVATAR attribute codes from bytes.
+std::string strip_codes(std::string_view bytes);

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The layers of the source tree, lowest first; a file may include headers of its own
+# layer and of the layers below it, never above:
+#   kit <- core (game, output, players) <- places (creation, progression, town, combat) <- door
+# Test support under tests/ takes the highest layer it includes, so a kit test that
+# pulls in the game through a helper is caught too. Prints every include that runs up
+# and exits 1 if there is one.
+set -u
+cd "$(dirname "$0")/.."
+
+layer_of_dir() {
+  case "$1" in
+    kit) echo 0 ;;
+    game | output | players) echo 1 ;;
+    creation | progression | town | combat) echo 2 ;;
+    door) echo 3 ;;
+    sysop) echo 2 ;;
+    *) echo -1 ;;
+  esac
+}
+
+declare -A support_layer
+
+# The layer of the header an include names ("kit/x.h", "support/y.h", ...).
+layer_of_include() {
+  local inc=$1
+  case "$inc" in
+    support/*) support_level "tests/$inc" ;;
+    */*) layer_of_dir "${inc%%/*}" ;;
+    *) echo -1 ;;
+  esac
+}
+
+# A test-support file is as high as the highest header it reaches.
+support_level() {
+  local file=$1
+  if [ -n "${support_layer[$file]+x}" ]; then
+    echo "${support_layer[$file]}"
+    return
+  fi
+  support_layer[$file]=-1 # guards against include cycles
+  local level=-1 inc l
+  [ -f "$file" ] || { echo -1; return; }
+  while read -r inc; do
+    l=$(layer_of_include "$inc")
+    [ "$l" -gt "$level" ] && level=$l
+  done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+  support_layer[$file]=$level
+  echo "$level"
+}
+
+bad=0
+while read -r file; do
+  dir=${file#src/}
+  dir=${dir%%/*}
+  own=$(layer_of_dir "$dir")
+  [ "$own" -lt 0 ] && continue
+  while IFS=: read -r line inc; do
+    l=$(layer_of_include "$inc")
+    if [ "$l" -gt "$own" ]; then
+      echo "$file:$line: includes \"$inc\", a layer above src/$dir"
+      bad=1
+    fi
+  done < <(grep -n '^#include "' "$file" | sed 's/^\([0-9]*\):#include "\([^"]*\)".*/\1:\2/')
+done < <(git ls-files 'src/*.h' 'src/*.cpp' 2>/dev/null || find src -name '*.h' -o -name '*.cpp')
+
+if [ "$bad" -ne 0 ]; then
+  echo "Layer check failed: kit <- core (game, output, players) <- places (creation, progression, town, combat) <- door"
+  exit 1
+fi
+echo "Layer check passed."
