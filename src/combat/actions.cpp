@@ -5,6 +5,7 @@
 
 #include "game/combat_message.h"
 #include "game/game.h"
+#include "game/record_math.h"
 #include "output/random.h"
 #include "output/screen_helpers.h"
 
@@ -18,11 +19,6 @@ const std::array<std::array<int16_t, 4>, 6> weapon_damage = {{
 }};
 
 namespace {
-
-// The fight's arithmetic is 16-bit two's complement; C++20 conversions wrap the same way.
-int16_t wrap16(int value) {
-  return static_cast<int16_t>(value);
-}
 
 // Who strikes decides only the wording.
 struct StrikeTexts {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "combat/gains.h"
+#include "game/record_math.h"
 #include "combat/inter_node.h"
 #include "combat/street.h"
 #include "game/game.h"

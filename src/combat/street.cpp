@@ -1,7 +1,7 @@
 #include "combat/street.h"
 
 #include "combat/actions.h"
-#include "combat/gains.h"
+#include "game/record_math.h"
 #include "combat/street_text.h"
 #include "game/words.h"
 #include "game/game.h"

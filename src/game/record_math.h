@@ -1,9 +1,16 @@
-// Bounded changes to record fields: gains stop at the top of a field's range instead of
-// wrapping, and faith and thirst stay within 0..10.
+// The arithmetic rules of the record's fields: 16-bit values that wrap as the rules say,
+// gains that stop at the top of a field's range instead of wrapping, and faith and
+// thirst that stay within 0..10.
 #pragma once
 
 #include <cstdint>
 #include <limits>
+
+// A value kept to 16-bit two's complement, as the fight's and the record's arithmetic is;
+// C++20 conversions wrap exactly this way.
+inline constexpr int16_t wrap16(int32_t value) {
+  return static_cast<int16_t>(value);
+}
 
 // A signed 16-bit field plus a gain, held at -32768..32767.
 inline int16_t add_saturated(int16_t value, int32_t gain) {
