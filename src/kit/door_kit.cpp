@@ -51,7 +51,8 @@ void DoorKit::printf(const char* format, ...) {
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   std::string_view text(buffer);
-  if (text.find_first_of("`@") == std::string_view::npos) {
+  static constexpr char kMarkup[] = {'`', '@', kTypedBackquote, kTypedAt, '\0'};
+  if (text.find_first_of(kMarkup) == std::string_view::npos) {
     send(text);
     return;
   }

@@ -41,7 +41,22 @@ int colour_of(std::string_view word) {
 
 constexpr std::array<int, 8> kAnsiColour{30, 34, 32, 36, 31, 35, 33, 37};
 
+char shown(char c) {
+  if (c == kTypedBackquote) return '`';
+  if (c == kTypedAt) return '@';
+  return c;
+}
+
 }  // namespace
+
+std::string as_typed(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '`') c = kTypedBackquote;
+    if (c == '@') c = kTypedAt;
+  }
+  return out;
+}
 
 uint8_t attribute_from_words(std::string_view words) {
   int attr = 7;
@@ -93,7 +108,7 @@ std::vector<MarkupPiece> parse_markup(std::string_view text) {
         ++i;
       }
     } else {
-      run.push_back(c);
+      run.push_back(shown(c));
     }
   }
   flush();

@@ -18,6 +18,16 @@ struct MarkupPiece {
   uint8_t attribute = 7;  // when is_attribute
 };
 
+// Text that came from a caller or a drop file (a handle, a BBS name, words said in a
+// fight), made safe to print through printf's %s: its backquotes and at-signs are shown
+// as typed instead of being read as markup. Each byte stays one byte, so widths such as
+// %25s line up as before.
+std::string as_typed(std::string_view text);
+
+// The bytes as_typed puts in place of "`" and "@"; shown as those characters.
+inline constexpr char kTypedBackquote = '\x1e';
+inline constexpr char kTypedAt = '\x1f';
+
 // Splits formatted text into runs of plain text and attribute changes.
 std::vector<MarkupPiece> parse_markup(std::string_view text);
 

@@ -108,6 +108,15 @@ TEST(Printf, AtSignTakesTheNextCharacterAsAttribute) {
   EXPECT_EQ(t.screen().attribute(), 'B');
 }
 
+TEST(Printf, TextAsTypedKeepsItsBackquotesAndAtSigns) {
+  TestDoor t;
+  t.door.printf("`bright red`%-14s|`grey`", kit::as_typed("Van `Helsing@").c_str());
+  EXPECT_EQ(t.output(), "\x1b[0;1;31;40mVan `Helsing@ |\x1b[0;37;40m");
+  EXPECT_EQ(t.screen().at(0, 4).ch, '`');
+  EXPECT_EQ(t.screen().at(0, 12).ch, '@');
+  EXPECT_EQ(t.screen().at(0, 12).attr, 12);
+}
+
 TEST(Printf, FormatsAtMost511Characters) {
   TestDoor t;
   t.door.printf("%s", std::string(600, 'x').c_str());
