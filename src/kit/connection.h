@@ -20,6 +20,9 @@ class Connection {
   virtual bool carrier() = 0;
   // Descriptor to wait on for input, or -1 when there is none to wait on.
   virtual int wait_fd() const { return -1; }
+  // The descriptor another program started on the line gets as its standard input and
+  // output (a telnet socket), or -1 to let it inherit the door's own fd 0 and 1.
+  virtual int child_stdio_fd() const { return -1; }
   // True for the sysop's own console (the local screen is what the caller sees).
   virtual bool is_local() const { return false; }
   // The sysop's status line (local console only).
