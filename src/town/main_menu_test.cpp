@@ -120,7 +120,7 @@ TEST(MainMenu, EachPaidVisitCostsOneMoveWhenItReturns) {
 TEST(MainMenu, FreeKeysCostNothing) {
   Menu m;
   m.enter(false, 3);
-  m.play("$HOX?\r\nXY E Ks QY");
+  m.play("$QH OX?\r\nXY E Ks QY");  // the ATM left at once; the hospital finds no wound
   EXPECT_EQ(m.t.game.current.moves, 3);
 }
 

@@ -8,6 +8,7 @@
 #include "progression/advancement.h"
 #include "progression/character_sheet.h"
 #include "progression/despair.h"
+#include "town/atm.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr bool kPaid = true;
 // Places still to be built keep a null place: the key is offered, and a paid one is
 // still charged, so filling in the function is all a later place needs.
 constexpr std::array<MenuKey, 18> kMenuKeys = {{
-    {'$', kHunter, kVampire, kFree, MenuAction::Place, nullptr /* visit_atm */},
+    {'$', kHunter, kVampire, kFree, MenuAction::Place, visit_atm},
     {'H', kHunter, kVampire, kFree, MenuAction::Place, nullptr /* visit_hospital */},
     {'E', kHunter, kVampire, kFree, MenuAction::Place, seek_advancement},
     {'C', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_church */},
