@@ -9,6 +9,7 @@
 #include "progression/character_sheet.h"
 #include "progression/despair.h"
 #include "town/atm.h"
+#include "town/hospital.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr bool kPaid = true;
 // still charged, so filling in the function is all a later place needs.
 constexpr std::array<MenuKey, 18> kMenuKeys = {{
     {'$', kHunter, kVampire, kFree, MenuAction::Place, visit_atm},
-    {'H', kHunter, kVampire, kFree, MenuAction::Place, nullptr /* visit_hospital */},
+    {'H', kHunter, kVampire, kFree, MenuAction::Place, visit_hospital},
     {'E', kHunter, kVampire, kFree, MenuAction::Place, seek_advancement},
     {'C', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_church */},
     {'N', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_bookstore */},
