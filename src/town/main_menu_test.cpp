@@ -102,17 +102,22 @@ TEST(MainMenu, FreeKeysStillWorkWithoutMoves) {
 }
 
 TEST(MainMenu, EachPaidVisitCostsOneMoveWhenItReturns) {
-  for (char key : std::string("CNGLST")) {
+  struct Case {
+    char key;
+    const char* inside;  // the keys that leave the place without buying anything
+  };
+  const Case cases[] = {{'C', "N "}, {'N', ""}, {'G', ""}, {'L', ""}, {'S', ""}, {'T', ""}};
+  for (const Case& c : cases) {
     Menu m;
     m.enter(false, 1);
-    m.play(std::string(1, key) + "QY");
-    EXPECT_EQ(m.t.game.current.moves, 0) << key;
-    EXPECT_EQ(m.t.text().find("Yawn"), std::string::npos) << key;
-    EXPECT_NE(m.t.text().find("[ 0 moves left ]"), std::string::npos) << key;
+    m.play(std::string(1, c.key) + c.inside + "QY");
+    EXPECT_EQ(m.t.game.current.moves, 0) << c.key;
+    EXPECT_EQ(m.t.text().find("Yawn"), std::string::npos) << c.key;
+    EXPECT_NE(m.t.text().find("[ 0 moves left ]"), std::string::npos) << c.key;
   }
   Menu twice;
   twice.enter(false, 1);
-  twice.play("CT QY");
+  twice.play("CN T QY");
   EXPECT_EQ(count_of(twice.t.text(), kYawn), 1);
   EXPECT_EQ(twice.t.game.current.moves, 0);
 }

@@ -9,6 +9,7 @@
 #include "progression/character_sheet.h"
 #include "progression/despair.h"
 #include "town/atm.h"
+#include "town/church.h"
 #include "town/hospital.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr std::array<MenuKey, 18> kMenuKeys = {{
     {'$', kHunter, kVampire, kFree, MenuAction::Place, visit_atm},
     {'H', kHunter, kVampire, kFree, MenuAction::Place, visit_hospital},
     {'E', kHunter, kVampire, kFree, MenuAction::Place, seek_advancement},
-    {'C', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_church */},
+    {'C', kHunter, !kVampire, kPaid, MenuAction::Place, visit_church},
     {'N', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_bookstore */},
     {'W', kHunter, kVampire, kPaid, MenuAction::Place, walk_streets},
     {'F', kHunter, kVampire, kPaid, MenuAction::Place, follow_player},
