@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/game.h"
+#include "game/record_math.h"
 #include "output/screen_helpers.h"
 #include "players/player_file.h"
 #include "town/typed_amount.h"
@@ -61,7 +62,7 @@ void leave_disappointed(Game& game) {
 // amount is at most the need, and its cost at most on_hand: both fields stay in range.
 void heal(Game& game, const Treatment& t, int64_t amount) {
   PlayerRecord& me = game.current;
-  me.hit_points = static_cast<int16_t>(me.hit_points + amount);
+  me.hit_points = wrap16(me.hit_points + static_cast<int32_t>(amount));
   me.on_hand = static_cast<int32_t>(me.on_hand - amount * t.price);
   game.door.printf(
       "`gray`\n\rYou feel better and thank the Nurse, then you are on your way again.\n\r");
