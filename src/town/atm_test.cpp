@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int32_t kMaxMoney = std::numeric_limits<int32_t>::max();
+
 PlayerRecord hunter_with(int32_t on_hand, int32_t bank) {
   PlayerRecord me = make_player("Caller", "Van Helsing");
   me.on_hand = on_hand;
@@ -40,17 +41,17 @@ struct Atm : TownCaller {
 };
 
 std::vector<std::string> menu(const std::string& on_hand, const std::string& bank) {
+  const std::string purses = "`bright cyan`You have `bright white`$" + on_hand +
+                             "`bright cyan` on hand and `bright white`$" + bank +
+                             "`bright cyan` in the bank.\n\r";
   return {
-      "\n\r\n\r`cyan`On the small monochrome amber screen, you see the following menu\n\r\n\r"
-      "`yellow`",
+      "\n\r\n\r`cyan`On the small monochrome amber screen, you see the following menu"
+      "\n\r\n\r`yellow`",
       "   D) Deposit Money\n\r",
       "   W) Withdraw Money\n\r",
       "   T) Transfer Money to another Player\n\r",
       "   Q) None of the above\n\r\n\r",
-      "`bright cyan`You have `bright white`$" + on_hand +
-          "`bright cyan` on hand and "
-          "`bright white`$" +
-          bank + "`bright cyan` in the bank.\n\r",
+      purses,
       "Which do you choose? "};
 }
 
