@@ -16,9 +16,9 @@
 #include "kit/connection.h"
 #include "kit/door_kit.h"
 #include "players/maintenance.h"
-#include "players/player_list.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
+#include "players/player_list.h"
 #include "support/temp_dir.h"
 #include "town/enter_game.h"
 
