@@ -4,6 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "players/player_record.h"
 
 struct Game;
 
@@ -21,6 +24,9 @@ void append_current_player(Game& game);
 void reload_current_player(Game& game);
 void save_other_player(Game& game);
 void delete_current_player(Game& game);
+// Every whole record, in slot order, read under the lock. A missing file is reported and
+// ends the door.
+std::vector<PlayerRecord> read_every_player(Game& game);
 // Offers each player whose handle contains text; true when the caller chose one,
 // who is then in game.other at game.other_slot.
 bool find_other_player(Game& game, std::string_view text);
