@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,6 @@
 
 namespace {
 
-using e2e::DoorSys;
 using e2e::GameDir;
 using e2e::StdioDoor;
 
@@ -42,17 +40,6 @@ PlayerRecord character(const std::string& bbs_name, const std::string& handle, b
   r.bank = 100;
   r.on_hand = 20;
   return r;
-}
-
-// Node n's configuration points at its own folder with the caller's DOOR.SYS.
-void seat_caller(const GameDir& dir, int node, const std::string& name) {
-  const std::string folder = "bbs" + std::to_string(node);
-  std::filesystem::create_directories(dir.path(folder));
-  DoorSys caller;
-  caller.node = node;
-  caller.caller_name = name;
-  dir.write(folder + "/DOOR.SYS", caller.text());
-  dir.write_config(node, {"BBSDir " + folder, "SystemName The Rainy City"});
 }
 
 // Through the intro into the main menu of a known caller.
@@ -93,9 +80,9 @@ TEST(SeveralNodes, PlayersSeeEachOtherAndAStartElsewhereMovesNoRecordOfAPlayerIn
   GameDir dir;
   dir.write_players(
       {character("Lucy Westenra", "Lucy", true), character("Mina Harker", "Mina", false)});
-  seat_caller(dir, 1, "Mina Harker");
-  seat_caller(dir, 2, "Lucy Westenra");
-  seat_caller(dir, 3, "Quincey Morris");
+  dir.seat_caller(1, "Mina Harker");
+  dir.seat_caller(2, "Lucy Westenra");
+  dir.seat_caller(3, "Quincey Morris");
 
   StdioDoor mina(dir, e2e::with_args({"-N1"}));
   ASSERT_TRUE(enter(mina));
