@@ -109,6 +109,6 @@ bool other_node_in_game(Game& game) {
   return false;
 }
 
-bool node_is_running(const Game& game, int16_t node) {
-  return held_by_running_door(game.path(presence_file_name(node)));
+bool node_is_running(const Game& game, int node) {
+  return held_by_running_door(game.path(presence_file_name(static_cast<int16_t>(node))));
 }

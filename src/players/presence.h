@@ -30,4 +30,4 @@ std::vector<Presence> players_online(Game& game);
 bool other_node_in_game(Game& game);
 // True while a running door holds node's presence file; false once the file is gone or
 // was left behind by a door that died.
-bool node_is_running(const Game& game, int16_t node);
+bool node_is_running(const Game& game, int node);
