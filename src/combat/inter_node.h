@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-struct Game;
+#include "combat/fight_end.h"
 
-enum class FightOutcome { Fell, Escaped, NoAnswer };
+struct Game;
 
 // How long a challenger waits for the first answer, and so how old a challenge may be.
 inline constexpr int kAnswerSeconds = 120;

@@ -9,7 +9,10 @@
 
 #include "e2e/support/door_process.h"
 #include "e2e/support/game_dir.h"
+#include "e2e/support/scenes.h"
 #include "players/player_record.h"
+#include "support/make_player.h"
+#include "support/text_checks.h"
 
 namespace {
 
@@ -19,21 +22,10 @@ using e2e::GameDir;
 // Strikes always land, and damage does not depend on the generator: the hunter's stake
 // does 11, the vampire's bite 2 (the hunter has fewer than 10 maximum hit points).
 PlayerRecord fighter(const std::string& bbs_name, const std::string& handle, bool vampire) {
-  PlayerRecord r;
-  set_text(r.bbs_name, bbs_name);
-  set_text(r.handle, handle);
+  PlayerRecord r = make_player(bbs_name, handle, vampire);
+  set_text(r.last_played, "12-21-125");  // a new day: full hit points and moves
   r.sex = vampire ? 'F' : 'M';
-  set_text(r.last_played, "12-21-125");
-  set_text(r.birth_date, "02-07-72");
-  set_text(r.last_attacker, "~");
-  r.level = 1;
-  r.is_vampire = vampire ? 1 : 0;
-  r.plays_today = 1;
-  r.moves = r.max_moves = 25;
-  r.strength = r.intelligence = r.wisdom = r.dexterity = r.constitution = r.charisma = 10;
-  r.willpower = 10;
   r.ingenuity = 20;
-  r.humanity = vampire ? 9 : 10;
   if (vampire) {
     r.hit_points = r.max_hit_points = 20;
     r.charisma = 0;
@@ -49,28 +41,7 @@ PlayerRecord fighter(const std::string& bbs_name, const std::string& handle, boo
     r.experience = 300;
     r.on_hand = 40;
   }
-  r.bank = 100;
   return r;
-}
-
-::testing::AssertionResult enter(DoorProcess& door) {
-  if (auto r = door.wait_for_output("More..."); !r) return r;
-  door.type(" ");
-  if (auto r = door.wait_for_output("What do you want to do"); !r) return r;
-  door.type("E");
-  return door.wait_for_output("moves left ][");
-}
-
-int count_of(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
-// What the caller read: the bytes without their colour codes.
-std::string text_of_output(const std::string& raw) {
-  static const std::regex codes("\x1b\\[[0-9;?]*[A-Za-z]");
-  return std::regex_replace(raw, codes, "");
 }
 
 // The number after each occurrence of label, in order.
@@ -92,9 +63,9 @@ TEST(LiveFightEndToEnd, BothRecordsMatchWhatBothScreensShowed) {
 
   const char* when = "@2025-12-22 21:00:00";
   DoorProcess lucy(dir, e2e::at_time(when, e2e::with_args({"-N2"})));
-  ASSERT_TRUE(enter(lucy));
+  ASSERT_TRUE(e2e::enter_main_menu(lucy));
   DoorProcess quincey(dir, e2e::at_time(when, e2e::with_args({"-N1"})));
-  ASSERT_TRUE(enter(quincey));
+  ASSERT_TRUE(e2e::enter_main_menu(quincey));
 
   quincey.type("F");
   ASSERT_TRUE(quincey.wait_for_output("Who do you want to follow?: "));
@@ -129,8 +100,8 @@ TEST(LiveFightEndToEnd, BothRecordsMatchWhatBothScreensShowed) {
   // The stake falls twice on Lucy's 20 hit points; her two bites cost Quincey 4 of 9.
   ASSERT_TRUE(lucy.wait_for_output("You have been left for dead."));
   ASSERT_TRUE(quincey.wait_for_output("More..."));
-  const std::string won = text_of_output(quincey.raw_output());
-  const std::string lost = text_of_output(lucy.raw_output());
+  const std::string won = strip_codes(quincey.raw_output());
+  const std::string lost = strip_codes(lucy.raw_output());
   std::smatch gain;
   ASSERT_TRUE(std::regex_search(won, gain,
                                 std::regex("You survive and gain (\\d+) experience\\.\n\r"
@@ -148,14 +119,12 @@ TEST(LiveFightEndToEnd, BothRecordsMatchWhatBothScreensShowed) {
   EXPECT_EQ(numbers_after(won, " Your Hit Points: "), (std::vector<int>{7, 5}));
   const int quincey_hit_points = 5;
 
-  ASSERT_TRUE(lucy.wait_for_output("Press Any Key to Return to"));
-  lucy.type(" ");
+  ASSERT_TRUE(e2e::return_to_bbs(lucy));
   EXPECT_EQ(lucy.wait_exit(), 0);
   quincey.type(" ");
   ASSERT_TRUE(quincey.wait_for_output("24 moves left"));
   quincey.type("QY");
-  ASSERT_TRUE(quincey.wait_for_output("Press Any Key to Return to"));
-  quincey.type(" ");
+  ASSERT_TRUE(e2e::return_to_bbs(quincey));
   EXPECT_EQ(quincey.wait_exit(), 0);
 
   const std::vector<PlayerRecord> after = dir.players();
