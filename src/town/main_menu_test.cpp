@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "support/test_game.h"
 #include "town/menu_keys.h"
 
@@ -102,11 +104,15 @@ TEST(MainMenu, FreeKeysStillWorkWithoutMoves) {
 }
 
 TEST(MainMenu, EachPaidVisitCostsOneMoveWhenItReturns) {
+  // What a new hunter presses inside a place to walk straight out again.
+  const std::map<char, std::string> walk_out = {{'S', "Q"}, {'T', "Q"}};
   for (char key : std::string("CNGLST")) {
     Menu m;
     m.enter(false, 1);
-    m.play(std::string(1, key) + "QY");
+    const auto out = walk_out.find(key);
+    m.play(std::string(1, key) + (out == walk_out.end() ? "" : out->second) + "QY");
     EXPECT_EQ(m.t.game.current.moves, 0) << key;
+    EXPECT_FALSE(m.t.line->keys_left()) << key << ": the place took its keys";
     EXPECT_EQ(m.t.text().find("Yawn"), std::string::npos) << key;
     EXPECT_NE(m.t.text().find("[ 0 moves left ]"), std::string::npos) << key;
   }

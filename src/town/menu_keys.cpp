@@ -8,6 +8,8 @@
 #include "progression/advancement.h"
 #include "progression/character_sheet.h"
 #include "progression/despair.h"
+#include "town/sporting_goods.h"
+#include "town/toy_store.h"
 
 namespace {
 
@@ -28,8 +30,8 @@ constexpr std::array<MenuKey, 18> kMenuKeys = {{
     {'F', kHunter, kVampire, kPaid, MenuAction::Place, follow_player},
     {'G', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_supermarket */},
     {'L', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_lumberyard */},
-    {'S', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_sporting_goods */},
-    {'T', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_toy_store */},
+    {'S', kHunter, !kVampire, kPaid, MenuAction::Place, visit_sporting_goods},
+    {'T', kHunter, !kVampire, kPaid, MenuAction::Place, visit_toy_store},
     {'Y', kHunter, kVampire, kFree, MenuAction::Place, show_character_sheet},
     {'P', kHunter, kVampire, kFree, MenuAction::Place, list_players},
     {'Q', kHunter, kVampire, kFree, MenuAction::Quit, nullptr},
