@@ -8,6 +8,7 @@
 #include "progression/advancement.h"
 #include "progression/character_sheet.h"
 #include "progression/despair.h"
+#include "town/lumberyard.h"
 #include "town/sporting_goods.h"
 #include "town/toy_store.h"
 
@@ -29,7 +30,7 @@ constexpr std::array<MenuKey, 18> kMenuKeys = {{
     {'W', kHunter, kVampire, kPaid, MenuAction::Place, walk_streets},
     {'F', kHunter, kVampire, kPaid, MenuAction::Place, follow_player},
     {'G', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_supermarket */},
-    {'L', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_lumberyard */},
+    {'L', kHunter, !kVampire, kPaid, MenuAction::Place, visit_lumberyard},
     {'S', kHunter, !kVampire, kPaid, MenuAction::Place, visit_sporting_goods},
     {'T', kHunter, !kVampire, kPaid, MenuAction::Place, visit_toy_store},
     {'Y', kHunter, kVampire, kFree, MenuAction::Place, show_character_sheet},
