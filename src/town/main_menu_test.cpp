@@ -106,7 +106,8 @@ TEST(MainMenu, FreeKeysStillWorkWithoutMoves) {
 TEST(MainMenu, EachPaidVisitCostsOneMoveWhenItReturns) {
   // What a new hunter presses inside a place to walk straight out again (the
   // lumberyard sends one without a crossbow away after a pause).
-  const std::map<char, std::string> walk_out = {{'L', " "}, {'S', "Q"}, {'T', "Q"}};
+  const std::map<char, std::string> walk_out = {
+      {'N', "Q"}, {'G', "0"}, {'L', " "}, {'S', "Q"}, {'T', "Q"}};
   for (char key : std::string("CNGLST")) {
     Menu m;
     m.enter(false, 1);

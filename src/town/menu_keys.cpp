@@ -8,8 +8,10 @@
 #include "progression/advancement.h"
 #include "progression/character_sheet.h"
 #include "progression/despair.h"
+#include "town/bookstore.h"
 #include "town/lumberyard.h"
 #include "town/sporting_goods.h"
+#include "town/supermarket.h"
 #include "town/toy_store.h"
 
 namespace {
@@ -26,10 +28,10 @@ constexpr std::array<MenuKey, 18> kMenuKeys = {{
     {'H', kHunter, kVampire, kFree, MenuAction::Place, nullptr /* visit_hospital */},
     {'E', kHunter, kVampire, kFree, MenuAction::Place, seek_advancement},
     {'C', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_church */},
-    {'N', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_bookstore */},
+    {'N', kHunter, !kVampire, kPaid, MenuAction::Place, visit_bookstore},
     {'W', kHunter, kVampire, kPaid, MenuAction::Place, walk_streets},
     {'F', kHunter, kVampire, kPaid, MenuAction::Place, follow_player},
-    {'G', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_supermarket */},
+    {'G', kHunter, !kVampire, kPaid, MenuAction::Place, visit_supermarket},
     {'L', kHunter, !kVampire, kPaid, MenuAction::Place, visit_lumberyard},
     {'S', kHunter, !kVampire, kPaid, MenuAction::Place, visit_sporting_goods},
     {'T', kHunter, !kVampire, kPaid, MenuAction::Place, visit_toy_store},

@@ -13,13 +13,6 @@ constexpr const char* kShells = "   You ask to see his selection of shotgun shel
 constexpr const char* kDisappointed = "The man looks disappointed as you decide against it all.";
 constexpr const char* kCannotAfford = "Sorry, but you can't afford that.";
 
-PlayerRecord armed(int16_t weapon, int16_t bonus, int32_t on_hand) {
-  PlayerRecord p = shopper(on_hand);
-  p.weapon = weapon;
-  p.weapon_bonus = bonus;
-  return p;
-}
-
 TEST(SportingGoods, SellsEachWeaponAtItsPrice) {
   struct Case {
     char key;
@@ -63,8 +56,8 @@ TEST(SportingGoods, QuantityIsBoundByMoneyWhateverIsTyped) {
     std::string max_shown;
     int16_t count;  // 0: refused
   };
-  const PlayerRecord shotgun = armed(4, 0, 14);
-  const PlayerRecord crossbow = armed(5, 0, 14);
+  const PlayerRecord shotgun = armed_shopper(4, 0, 14);
+  const PlayerRecord crossbow = armed_shopper(5, 0, 14);
   const Case cases[] = {
       {shotgun, "33\r Q", "[ 2 max] ", 0},
       {shotgun, "32\r Q", "[ 2 max] ", 2},
@@ -102,7 +95,7 @@ TEST(SportingGoods, QuantityIsBoundByMoneyWhateverIsTyped) {
 }
 
 TEST(SportingGoods, AnotherShellKindReplacesTheKindAndAddsToTheCount) {
-  ShopVisit v(armed(4, 0, 100), visit_sporting_goods, "110\r 35\r Q");
+  ShopVisit v(armed_shopper(4, 0, 100), visit_sporting_goods, "110\r 35\r Q");
   EXPECT_TRUE(v.left_after_last_key());
   EXPECT_EQ(v.now().ammo, 3);
   EXPECT_EQ(v.now().ammo_bonus, 2);
@@ -125,7 +118,7 @@ TEST(SportingGoods, TheCountStopsAtWhatItCanHold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    PlayerRecord p = armed(4, 0, 100);
+    PlayerRecord p = armed_shopper(4, 0, 100);
     p.ammo = 1;
     p.ammo_count = c.count;
     ShopVisit v(p, visit_sporting_goods, c.keys);
@@ -154,7 +147,7 @@ TEST(SportingGoods, BuysBackTheWeaponWithItsAmmunition) {
                    std::to_string(c.charisma) + " " + answer);
       const auto seed = seed_giving({{static_cast<int16_t>(c.charisma / 3), c.draw}});
       ASSERT_TRUE(seed.has_value());
-      PlayerRecord p = armed(c.weapon, c.bonus, 10);
+      PlayerRecord p = armed_shopper(c.weapon, c.bonus, 10);
       p.charisma = c.charisma;
       p.ammo = 1;
       p.ammo_count = 12;
@@ -189,7 +182,7 @@ TEST(SportingGoods, AWaterWeaponIsDroppedOrTheCallerLeaves) {
   const char* armed_line =
       "\n\r\n\rSorry, but you are already armed with your Water Pistol.\n\r"
       "You need to sell it, or drop it first.  Drop it now? (Y/N) ";
-  PlayerRecord p = armed(3, 1, 60);
+  PlayerRecord p = armed_shopper(3, 1, 60);
   p.ammo = 1;
   p.ammo_count = 20;
 
@@ -214,7 +207,7 @@ TEST(SportingGoods, AWaterWeaponIsDroppedOrTheCallerLeaves) {
 TEST(SportingGoods, AClevererHunterThinksOfTheLumberyard) {
   const char* hint = "   You figure a lumberyard would carry small wooden stakes which might fit.";
   for (int16_t ingenuity : {5, 6}) {
-    PlayerRecord p = armed(5, 0, 10);
+    PlayerRecord p = armed_shopper(5, 0, 10);
     p.ingenuity = ingenuity;
     ShopVisit v(p, visit_sporting_goods, "Q");
     EXPECT_TRUE(v.left_after_last_key());

@@ -16,6 +16,22 @@ inline PlayerRecord shopper(int32_t on_hand) {
   return p;
 }
 
+// A shopper holding a weapon of this kind and grade, without ammunition.
+inline PlayerRecord armed_shopper(int16_t weapon, int16_t bonus, int32_t on_hand) {
+  PlayerRecord p = shopper(on_hand);
+  p.weapon = weapon;
+  p.weapon_bonus = bonus;
+  return p;
+}
+
+// A shopper carrying a ward of this kind and grade.
+inline PlayerRecord warded_shopper(int16_t ward, int16_t bonus, int32_t on_hand) {
+  PlayerRecord p = shopper(on_hand);
+  p.ward = ward;
+  p.ward_bonus = bonus;
+  return p;
+}
+
 struct ShopVisit {
   // The caller stands in slot 1, behind someone else, so a save at the wrong slot shows.
   ShopVisit(const PlayerRecord& caller, void (*place)(Game&), std::string_view keys,
