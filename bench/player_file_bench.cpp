@@ -15,10 +15,10 @@
 #include "kit/clock.h"
 #include "kit/connection.h"
 #include "kit/door_kit.h"
-#include "town/enter_game.h"
 #include "players/maintenance.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
+#include "town/enter_game.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "town/enter_game.h"
 #include "players/presence.h"
 #include "support/combat_support.h"
 #include "support/test_game.h"
+#include "town/enter_game.h"
 
 namespace {
 

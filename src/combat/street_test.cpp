@@ -192,7 +192,7 @@ TEST(StreetFight, TellsTheEncounterWithTheOpponentsWords) {
     t.game.other.weapon_bonus = 2;
     t.game.other.ammo = 1;
     t.types(kManyAttacks);
-    EXPECT_EQ(street_fight(t.game), 0);
+    EXPECT_EQ(street_fight(t.game), FightOutcome::Fell);
     EXPECT_NE(t.text().find(c.shown), std::string::npos) << t.text();
     const std::string shown = t.text();
     for (std::size_t start = 0, end; (end = shown.find("\n\r", start)) != std::string::npos;
@@ -257,7 +257,7 @@ TEST(StreetFight, AsksEachPathItsOwnQuestion) {
     t.game.current = overpowering(vampire);
     t.game.other = plain_fighter(!vampire);
     t.types("\r");  // Enter is an attack
-    EXPECT_EQ(street_fight(t.game), 0);
+    EXPECT_EQ(street_fight(t.game), FightOutcome::Fell);
     EXPECT_LT(t.game.other.hit_points, 1);
     const char* question = vampire ? " Your Hit Points: 30000 / 30000\n\rTheir Hit Points: 45 / "
                                      "45\n\r\n\rDo you: A)ttack or F)lee? [Attack] \r\n\r"
@@ -274,7 +274,7 @@ TEST(StreetFight, WardWithNothingKeepsTheVampireBack) {
   t.game.other.ingenuity = 40;  // its bite would never miss
   t.types("WWWWWF ");
   t.game.random.set_seed(*seed_giving({{5, 0}, {5, 0}, {5, 0}, {5, 0}, {5, 0}, {10, 2}}));
-  EXPECT_EQ(street_fight(t.game), 1);
+  EXPECT_EQ(street_fight(t.game), FightOutcome::Escaped);
   EXPECT_EQ(t.game.current.hit_points, 1);
   EXPECT_EQ(t.text().find("They inflict"), std::string::npos);
 }

@@ -75,4 +75,3 @@ std::string strip_codes(std::string_view bytes) {
   }
   return out;
 }
-
