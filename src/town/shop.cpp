@@ -63,6 +63,10 @@ int64_t ammo_room(const PlayerRecord& player) {
   return int64_t{std::numeric_limits<int16_t>::max()} - player.ammo_count;
 }
 
+void add_rounds(PlayerRecord& player, int64_t quantity) {
+  player.ammo_count = add_saturated(player.ammo_count, static_cast<int32_t>(quantity));
+}
+
 int64_t most_ammo_to_buy(const PlayerRecord& player, int64_t each) {
   return std::min(int64_t{player.on_hand} / each, ammo_room(player));
 }
@@ -92,7 +96,7 @@ void buy_ammo(Game& game, const char* noun, const AmmoOffer& offer) {
     pay(p, quantity * offer.each);
     p.ammo = offer.ammo;
     p.ammo_bonus = offer.ammo_bonus;
-    p.ammo_count = static_cast<int16_t>(p.ammo_count + quantity);
+    add_rounds(p, quantity);
     save_current_player(game);
   }
   pause_more(game);
@@ -111,7 +115,7 @@ bool sells_for(Game& game, int32_t offer, const char* what) {
 }
 
 int32_t charisma_bonus(Game& game) {
-  return random_below(game, static_cast<int16_t>(game.current.charisma / 3));
+  return random_below(game, wrap16(game.current.charisma / 3));
 }
 
 int32_t weapon_offer(Game& game) {

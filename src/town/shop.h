@@ -23,6 +23,8 @@ void refuse_unaffordable(Game& game);
 int64_t read_quantity(Game& game);
 // How many more rounds the 16-bit ammunition count can take before it would wrap.
 int64_t ammo_room(const PlayerRecord& player);
+// Adds rounds bought, no more than ammo_room allows.
+void add_rounds(PlayerRecord& player, int64_t quantity);
 // The most of something at `each` dollars that the caller can pay for and still carry.
 int64_t most_ammo_to_buy(const PlayerRecord& player, int64_t each);
 

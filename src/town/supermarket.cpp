@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/game.h"
+#include "game/record_math.h"
 #include "output/screen_helpers.h"
 #include "players/player_file.h"
 #include "town/shop.h"
@@ -62,7 +63,7 @@ void visit_supermarket(Game& game) {
       !drops_ward(game, "You need to sell it, or drop it first.  Drop it now? (Y/N) ")) {
     return;
   }
-  const auto form = static_cast<int16_t>(key - '1');
+  const auto form = wrap16(key - '1');
   const int32_t price = kForms[static_cast<std::size_t>(form)].price;
   if (!can_pay(game.current, price)) {
     refuse_unaffordable(game);

@@ -94,7 +94,7 @@ Next buy_balloons(Game& game) {
     return Next::Stay;
   }
   pay(p, quantity * kBalloonPrice);
-  p.ammo_count = static_cast<int16_t>(p.ammo_count + quantity);
+  add_rounds(p, quantity);
   save_current_player(game);
   pause_more(game);
   return Next::Leave;
