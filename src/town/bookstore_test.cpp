@@ -1,11 +1,15 @@
 #include "town/bookstore.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "support/combat_support.h"
 #include "support/shop_support.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr const char* kSprayItem = "   4) A.S. Spray              $50\n\r";
 constexpr const char* kJewelryList =
@@ -20,20 +24,20 @@ TEST(Bookstore, TheSprayIsForHuntersFromLevelTwo) {
   // 4 is no key for a novice: it is passed over and Q leaves.
   ShopVisit v(novice, visit_bookstore, "4Q");
   EXPECT_TRUE(v.left_after_last_key());
-  EXPECT_FALSE(v.shows(kTattoo));
-  EXPECT_TRUE(v.shows(std::string(kJewelryList) +
-                      "   S) Sell your jewelry\n\r   Q) Quit shopping\n\r\n\r"
-                      "You have $100.  What do you want to buy? "));
-  EXPECT_FALSE(v.shows(kSprayItem));
+  EXPECT_THAT(v.text(), Not(HasSubstr(kTattoo)));
+  EXPECT_THAT(v.text(), HasSubstr(std::string(kJewelryList) +
+                                  "   S) Sell your jewelry\n\r   Q) Quit shopping\n\r\n\r"
+                                  "You have $100.  What do you want to buy? "));
+  EXPECT_THAT(v.text(), Not(HasSubstr(kSprayItem)));
   EXPECT_TRUE(v.unchanged());
 
   PlayerRecord seasoned = novice;
   seasoned.level = 2;
   ShopVisit spray(seasoned, visit_bookstore, "4 ");
   EXPECT_TRUE(spray.left_after_last_key());
-  EXPECT_TRUE(spray.shows(kTattoo));
-  EXPECT_TRUE(spray.shows(std::string(kJewelryList) + kSprayItem +
-                          "   S) Sell your jewelry, spray, or garlic\n\r"));
+  EXPECT_THAT(spray.text(), HasSubstr(kTattoo));
+  EXPECT_THAT(spray.text(), HasSubstr(std::string(kJewelryList) + kSprayItem +
+                                      "   S) Sell your jewelry, spray, or garlic\n\r"));
   EXPECT_EQ(spray.saved().ward, 5);
   EXPECT_EQ(spray.saved().ward_bonus, 0);
   EXPECT_EQ(spray.saved().on_hand, 50);
@@ -46,8 +50,8 @@ TEST(Bookstore, TheSwearWordIsTheCallersOwn) {
     p.level = 3;
     p.language_level = level;
     ShopVisit v(p, visit_bookstore, "Q");
-    EXPECT_TRUE(
-        v.shows(std::string("humans, but a ") + words[level] + " pain in the ass to vampires.\n\r"))
+    EXPECT_THAT(v.text(), HasSubstr(std::string("humans, but a ") + words[level] +
+                                    " pain in the ass to vampires.\n\r"))
         << level;
   }
 }
@@ -66,7 +70,7 @@ TEST(Bookstore, SellsJewelryAtItsPriceAndTheCallerLeaves) {
     EXPECT_TRUE(v.left_after_last_key());
     EXPECT_TRUE(v.saved_as_held());
     if (c.ward == 0) {
-      EXPECT_TRUE(v.shows("\n\r\n\rSorry, but you can't afford that.\n\r[ More... ]"));
+      EXPECT_THAT(v.text(), HasSubstr("\n\r\n\rSorry, but you can't afford that.\n\r[ More... ]"));
       EXPECT_EQ(v.times(kJewelryList), 2);
       EXPECT_TRUE(v.unchanged());
     } else {
@@ -101,8 +105,8 @@ TEST(Bookstore, BuysBackAnyWard) {
       p.charisma = c.charisma;
       ShopVisit v(p, visit_bookstore, answer == 'Y' ? "SY " : "SN Q", *seed);
       EXPECT_TRUE(v.left_after_last_key());
-      EXPECT_TRUE(v.shows("\n\r\"I'll pay you $" + std::to_string(c.offer) + " for your " + c.name +
-                          ", is that a deal? (Y/N) "));
+      EXPECT_THAT(v.text(), HasSubstr("\n\r\"I'll pay you $" + std::to_string(c.offer) +
+                                      " for your " + c.name + ", is that a deal? (Y/N) "));
       if (answer == 'Y') {
         EXPECT_EQ(v.saved().on_hand, 3 + c.offer);
         EXPECT_EQ(v.saved().ward, 0);
@@ -110,7 +114,7 @@ TEST(Bookstore, BuysBackAnyWard) {
         EXPECT_TRUE(v.saved_as_held());
         EXPECT_EQ(v.times(kJewelryList), 1);
       } else {
-        EXPECT_TRUE(v.shows("\n\r\"Oh well, maybe some other time.\"\n\r[ More... ]"));
+        EXPECT_THAT(v.text(), HasSubstr("\n\r\"Oh well, maybe some other time.\"\n\r[ More... ]"));
         EXPECT_EQ(v.times(kJewelryList), 2);
         EXPECT_TRUE(v.unchanged());
       }
@@ -121,7 +125,7 @@ TEST(Bookstore, BuysBackAnyWard) {
 TEST(Bookstore, NothingToSellSendsTheCallerOut) {
   ShopVisit v(shopper(3), visit_bookstore, "S ");
   EXPECT_TRUE(v.left_after_last_key());
-  EXPECT_TRUE(v.shows("\n\rYou don't have anything to sell.\n\r\n\r[ More... ]"));
+  EXPECT_THAT(v.text(), HasSubstr("\n\rYou don't have anything to sell.\n\r\n\r[ More... ]"));
   EXPECT_TRUE(v.unchanged());
 }
 
@@ -132,16 +136,16 @@ TEST(Bookstore, AWardHeldIsDroppedFirstAndStaysDropped) {
 
   ShopVisit keeps(warded_shopper(4, 3, 10), visit_bookstore, "1N ");
   EXPECT_TRUE(keeps.left_after_last_key());
-  EXPECT_TRUE(keeps.shows(std::string(protected_line) +
-                          "\n\rThen live with it or find a buyer.\n\r[ More... ]"));
+  EXPECT_THAT(keeps.text(), HasSubstr(std::string(protected_line) +
+                                      "\n\rThen live with it or find a buyer.\n\r[ More... ]"));
   EXPECT_TRUE(keeps.unchanged());
 
   // Dropped, then too dear: no ward at all, and the list again.
   ShopVisit drops(warded_shopper(4, 3, 10), visit_bookstore, "1Y Q");
   EXPECT_TRUE(drops.left_after_last_key());
-  EXPECT_TRUE(
-      drops.shows(std::string(protected_line) +
-                  "\n\rGarlic dropped...\n\r\n\r\n\r\n\rSorry, but you can't afford that."));
+  EXPECT_THAT(drops.text(),
+              HasSubstr(std::string(protected_line) +
+                        "\n\rGarlic dropped...\n\r\n\r\n\r\n\rSorry, but you can't afford that."));
   EXPECT_EQ(drops.saved().ward, 0);
   EXPECT_EQ(drops.saved().ward_bonus, 0);
   EXPECT_EQ(drops.saved().on_hand, 10);

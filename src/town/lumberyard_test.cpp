@@ -1,10 +1,14 @@
 #include "town/lumberyard.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "support/shop_support.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr const char* kPriceList = "   1) Sharpened pine dowel rods   $1 each\n\r";
 constexpr const char* kDisappointed =
@@ -26,11 +30,12 @@ TEST(Lumberyard, StakesAreNoUseWithoutACrossbow) {
     p.weapon = weapon;
     ShopVisit v(p, visit_lumberyard, " ");
     EXPECT_TRUE(v.left_after_last_key()) << weapon;
-    EXPECT_TRUE(
-        v.shows("   You find a wide-selection of stakes, but realize that you don't\n\r"
-                "want to have to get close enough to a vampire to use one.  A crossbow\n\r"
-                "might make these more appealing.\n\r\n\r[ More... ]"));
-    EXPECT_FALSE(v.shows(kPriceList));
+    EXPECT_THAT(
+        v.text(),
+        HasSubstr("   You find a wide-selection of stakes, but realize that you don't\n\r"
+                  "want to have to get close enough to a vampire to use one.  A crossbow\n\r"
+                  "might make these more appealing.\n\r\n\r[ More... ]"));
+    EXPECT_THAT(v.text(), Not(HasSubstr(kPriceList)));
     EXPECT_TRUE(v.unchanged());
   }
 }
@@ -54,11 +59,11 @@ TEST(Lumberyard, SellsStakesByTheWood) {
     SCOPED_TRACE(c.keys);
     ShopVisit v(with_crossbow(0, 0, 0, c.on_hand), visit_lumberyard, c.keys);
     EXPECT_TRUE(v.left_after_last_key());
-    EXPECT_TRUE(v.shows("\n\r\n\r   And how many stakes do you want? " + c.max_shown));
+    EXPECT_THAT(v.text(), HasSubstr("\n\r\n\r   And how many stakes do you want? " + c.max_shown));
     EXPECT_TRUE(v.saved_as_held());
     EXPECT_EQ(v.times(kPriceList), 2);
     if (c.wood == 0) {
-      EXPECT_TRUE(v.shows(kDisappointed));
+      EXPECT_THAT(v.text(), HasSubstr(kDisappointed));
       EXPECT_TRUE(v.unchanged());
     } else {
       EXPECT_EQ(v.saved().ammo, 3);
@@ -76,10 +81,9 @@ TEST(Lumberyard, TheSameWoodAddsUpAnotherMustBeDroppedFirst) {
   EXPECT_EQ(v.saved().ammo_bonus, 2);
   EXPECT_EQ(v.saved().ammo_count, 15);
   EXPECT_EQ(v.saved().on_hand, 70);
-  EXPECT_TRUE(
-      v.shows("\n\r\n\rSorry, but you already have some Small Stakes.\n\r"
-              "You need to sell them or drop them first.  Drop them now? (Y/N) "
-              "\n\rThen live with it or find a buyer.\n\r[ More... ]"));
+  EXPECT_THAT(v.text(), HasSubstr("\n\r\n\rSorry, but you already have some Small Stakes.\n\r"
+                                  "You need to sell them or drop them first.  Drop them now? (Y/N) "
+                                  "\n\rThen live with it or find a buyer.\n\r[ More... ]"));
   EXPECT_EQ(v.times(kPriceList), 3);
   EXPECT_TRUE(v.saved_as_held());
 }
@@ -90,9 +94,11 @@ TEST(Lumberyard, ArrowsAreDroppedBeforeStakesAndAreNoStakesToSell) {
   // The drop is kept even though no stakes are bought after it.
   ShopVisit dropped(arrows, visit_lumberyard, "1Y\r Q");
   EXPECT_TRUE(dropped.left_after_last_key());
-  EXPECT_TRUE(dropped.shows("Sorry, but you already have some Wooden shaft arrows.\n\r"));
-  EXPECT_TRUE(dropped.shows("\n\rWooden shaft arrows dropped...\n\r\n\r   And how many stakes"));
-  EXPECT_TRUE(dropped.shows(kDisappointed));
+  EXPECT_THAT(dropped.text(),
+              HasSubstr("Sorry, but you already have some Wooden shaft arrows.\n\r"));
+  EXPECT_THAT(dropped.text(),
+              HasSubstr("\n\rWooden shaft arrows dropped...\n\r\n\r   And how many stakes"));
+  EXPECT_THAT(dropped.text(), HasSubstr(kDisappointed));
   EXPECT_EQ(dropped.saved().ammo, 0);
   EXPECT_EQ(dropped.saved().ammo_bonus, 0);
   EXPECT_EQ(dropped.saved().ammo_count, 0);
@@ -101,7 +107,7 @@ TEST(Lumberyard, ArrowsAreDroppedBeforeStakesAndAreNoStakesToSell) {
 
   ShopVisit sells(arrows, visit_lumberyard, "S ");
   EXPECT_TRUE(sells.left_after_last_key());
-  EXPECT_TRUE(sells.shows("\n\rYou don't have any stakes to sell.\n\r\n\r[ More... ]"));
+  EXPECT_THAT(sells.text(), HasSubstr("\n\rYou don't have any stakes to sell.\n\r\n\r[ More... ]"));
   EXPECT_TRUE(sells.unchanged());
 }
 
@@ -118,8 +124,8 @@ TEST(Lumberyard, BuysBackStakesByWoodAndCount) {
       ShopVisit v(with_crossbow(3, c.wood, c.count, 5), visit_lumberyard,
                   std::string("S") + answer + " Q");
       EXPECT_TRUE(v.left_after_last_key());
-      EXPECT_TRUE(v.shows("\n\r\"I'll pay you $" + std::to_string(c.offer) +
-                          " for your stakes, is that a deal? (Y/N) "));
+      EXPECT_THAT(v.text(), HasSubstr("\n\r\"I'll pay you $" + std::to_string(c.offer) +
+                                      " for your stakes, is that a deal? (Y/N) "));
       // Either way the list comes again.
       EXPECT_EQ(v.times(kPriceList), 2);
       if (answer == 'Y') {
@@ -130,7 +136,7 @@ TEST(Lumberyard, BuysBackStakesByWoodAndCount) {
         EXPECT_EQ(v.saved().weapon, 5);
         EXPECT_TRUE(v.saved_as_held());
       } else {
-        EXPECT_TRUE(v.shows("\n\r\"Oh well, maybe some other time.\"\n\r[ More... ]"));
+        EXPECT_THAT(v.text(), HasSubstr("\n\r\"Oh well, maybe some other time.\"\n\r[ More... ]"));
         EXPECT_TRUE(v.unchanged());
       }
     }

@@ -1,11 +1,15 @@
 #include "town/sporting_goods.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "support/combat_support.h"
 #include "support/shop_support.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr const char* kWeaponList =
     "   1) Single-barrel Split  $50     5) Pistol Crossbow   $50\n\r";
@@ -30,21 +34,24 @@ TEST(SportingGoods, SellsEachWeaponAtItsPrice) {
     SCOPED_TRACE(std::string(1, c.key) + " with $" + std::to_string(c.on_hand));
     ShopVisit v(shopper(c.on_hand), visit_sporting_goods, std::string(1, c.key) + " Q");
     EXPECT_TRUE(v.left_after_last_key());
-    EXPECT_TRUE(v.shows("You have $" + std::to_string(c.on_hand) + ".  What do you want to buy? "));
+    EXPECT_THAT(v.text(), HasSubstr("You have $" + std::to_string(c.on_hand) +
+                                    ".  What do you want to buy? "));
     EXPECT_EQ(v.now().weapon, c.weapon);
     EXPECT_EQ(v.now().weapon_bonus, c.bonus);
     EXPECT_EQ(v.now().on_hand, c.left);
     EXPECT_TRUE(v.saved_as_held());
     if (c.weapon == 0) {
-      EXPECT_TRUE(v.shows(std::string(kCannotAfford) + "\n\r" + kMore));
+      EXPECT_THAT(v.text(), HasSubstr(std::string(kCannotAfford) + "\n\r" + kMore));
       EXPECT_TRUE(v.unchanged());
       EXPECT_EQ(v.times(kWeaponList), 2);
     } else {
       const char* name = c.weapon == 4 ? "Shotgun" : "Crossbow";
-      EXPECT_TRUE(v.shows(std::string("\n\r\n\r   You pick the ") + name +
-                          " you want, pay for it, and then consider ammo.\n\r\n\r" + kMore));
+      EXPECT_THAT(v.text(),
+                  HasSubstr(std::string("\n\r\n\r   You pick the ") + name +
+                            " you want, pay for it, and then consider ammo.\n\r\n\r" + kMore));
       // The next pass is the new weapon's ammunition.
-      EXPECT_TRUE(v.shows(c.weapon == 4 ? kShells : "   1) Wooden shaft arrows     $1 each\n\r"));
+      EXPECT_THAT(v.text(),
+                  HasSubstr(c.weapon == 4 ? kShells : "   1) Wooden shaft arrows     $1 each\n\r"));
     }
   }
 }
@@ -75,15 +82,15 @@ TEST(SportingGoods, QuantityIsBoundByMoneyWhateverIsTyped) {
     ShopVisit v(c.caller, visit_sporting_goods, c.keys);
     EXPECT_TRUE(v.left_after_last_key());
     const char* rounds = c.caller.weapon == 4 ? "shells" : "arrows";
-    EXPECT_TRUE(
-        v.shows(std::string("\n\r\n\r   And how many ") + rounds + " do you want? " + c.max_shown));
+    EXPECT_THAT(v.text(), HasSubstr(std::string("\n\r\n\r   And how many ") + rounds +
+                                    " do you want? " + c.max_shown));
     EXPECT_EQ(v.now().ammo_count, c.count);
     EXPECT_TRUE(v.saved_as_held());
     if (c.count == 0) {
-      EXPECT_TRUE(v.shows(std::string("\n\r") + kDisappointed + "\n\r\n\r" + kMore));
+      EXPECT_THAT(v.text(), HasSubstr(std::string("\n\r") + kDisappointed + "\n\r\n\r" + kMore));
       EXPECT_TRUE(v.unchanged());
     } else {
-      EXPECT_FALSE(v.shows(kDisappointed));
+      EXPECT_THAT(v.text(), Not(HasSubstr(kDisappointed)));
       EXPECT_EQ(v.now().on_hand, 14 - c.count * (c.keys[0] == '3' ? 5 : 1));
       EXPECT_EQ(v.now().ammo, c.keys[0] - '0');
     }
@@ -123,7 +130,7 @@ TEST(SportingGoods, TheCountStopsAtWhatItCanHold) {
     p.ammo_count = c.count;
     ShopVisit v(p, visit_sporting_goods, c.keys);
     EXPECT_TRUE(v.left_after_last_key());
-    EXPECT_TRUE(v.shows("And how many shells do you want? " + c.max_shown));
+    EXPECT_THAT(v.text(), HasSubstr("And how many shells do you want? " + c.max_shown));
     EXPECT_EQ(v.saved().ammo_count, c.after);
     EXPECT_EQ(v.saved().on_hand, 100 - (c.after - c.count));
   }
@@ -158,8 +165,8 @@ TEST(SportingGoods, BuysBackTheWeaponWithItsAmmunition) {
       rolls.below(1);
       EXPECT_EQ(v.t.game.random.seed(), rolls.seed());
       const char* goods = c.weapon == 4 ? "shotgun and ammo" : "crossbow and arrows";
-      EXPECT_TRUE(v.shows("\n\r\"I'll pay you $" + std::to_string(c.offer) + " for your " + goods +
-                          ", is that a deal? (Y/N) "));
+      EXPECT_THAT(v.text(), HasSubstr("\n\r\"I'll pay you $" + std::to_string(c.offer) +
+                                      " for your " + goods + ", is that a deal? (Y/N) "));
       if (answer == 'Y') {
         EXPECT_EQ(v.saved().on_hand, 10 + c.offer);
         EXPECT_EQ(v.saved().weapon, 0);
@@ -168,11 +175,11 @@ TEST(SportingGoods, BuysBackTheWeaponWithItsAmmunition) {
         EXPECT_EQ(v.saved().ammo_bonus, 0);
         EXPECT_EQ(v.saved().ammo_count, 0);
         EXPECT_TRUE(v.saved_as_held());
-        EXPECT_TRUE(v.shows(kWeaponList));
+        EXPECT_THAT(v.text(), HasSubstr(kWeaponList));
       } else {
-        EXPECT_TRUE(v.shows("\n\r\"Oh well, maybe some other time.\"\n\r[ More... ]"));
+        EXPECT_THAT(v.text(), HasSubstr("\n\r\"Oh well, maybe some other time.\"\n\r[ More... ]"));
         EXPECT_TRUE(v.unchanged());
-        EXPECT_FALSE(v.shows(kWeaponList));
+        EXPECT_THAT(v.text(), Not(HasSubstr(kWeaponList)));
       }
     }
   }
@@ -188,15 +195,16 @@ TEST(SportingGoods, AWaterWeaponIsDroppedOrTheCallerLeaves) {
 
   ShopVisit keeps(p, visit_sporting_goods, "N ");
   EXPECT_TRUE(keeps.left_after_last_key());
-  EXPECT_TRUE(
-      keeps.shows(std::string(armed_line) + "\n\rThen live with it or find a buyer.\n\r" + kMore));
-  EXPECT_FALSE(keeps.shows(kWeaponList));
+  EXPECT_THAT(keeps.text(), HasSubstr(std::string(armed_line) +
+                                      "\n\rThen live with it or find a buyer.\n\r" + kMore));
+  EXPECT_THAT(keeps.text(), Not(HasSubstr(kWeaponList)));
   EXPECT_TRUE(keeps.unchanged());
 
   ShopVisit drops(p, visit_sporting_goods, "YQ");
   EXPECT_TRUE(drops.left_after_last_key());
-  EXPECT_TRUE(drops.shows(std::string(armed_line) + "\n\rWater Pistol dropped...\n\r\n\r"));
-  EXPECT_TRUE(drops.shows(kWeaponList));
+  EXPECT_THAT(drops.text(),
+              HasSubstr(std::string(armed_line) + "\n\rWater Pistol dropped...\n\r\n\r"));
+  EXPECT_THAT(drops.text(), HasSubstr(kWeaponList));
   EXPECT_EQ(drops.saved().weapon, 0);
   EXPECT_EQ(drops.saved().weapon_bonus, 0);
   EXPECT_EQ(drops.saved().ammo, 0);
@@ -211,10 +219,14 @@ TEST(SportingGoods, AClevererHunterThinksOfTheLumberyard) {
     p.ingenuity = ingenuity;
     ShopVisit v(p, visit_sporting_goods, "Q");
     EXPECT_TRUE(v.left_after_last_key());
-    EXPECT_EQ(v.shows(hint), ingenuity > 5);
-    EXPECT_TRUE(
-        v.shows("   1) Wooden shaft arrows     $1 each\n\r"
-                "   S) Sell your crossbow instead\n\r   Q) Quit shopping\n\r\n\r"));
+    if (ingenuity > 5) {
+      EXPECT_THAT(v.text(), HasSubstr(hint));
+    } else {
+      EXPECT_THAT(v.text(), Not(HasSubstr(hint)));
+    }
+    EXPECT_THAT(v.text(),
+                HasSubstr("   1) Wooden shaft arrows     $1 each\n\r"
+                          "   S) Sell your crossbow instead\n\r   Q) Quit shopping\n\r\n\r"));
   }
 }
 

@@ -1,10 +1,14 @@
 #include "town/supermarket.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "support/shop_support.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr const char* kForms =
     "You find garlic, but realise you can buy it in many forms:\n\r\n\r"
@@ -31,17 +35,17 @@ TEST(Supermarket, SellsEachFormAtItsPrice) {
     SCOPED_TRACE(std::string(1, c.key) + " with $" + std::to_string(c.on_hand));
     ShopVisit v(shopper(c.on_hand), visit_supermarket, std::string(1, c.key) + " ");
     EXPECT_TRUE(v.left_after_last_key());
-    EXPECT_TRUE(v.shows(std::string(kForms) + "You have $" + std::to_string(c.on_hand) +
-                        ".  What do you want to buy? "));
+    EXPECT_THAT(v.text(), HasSubstr(std::string(kForms) + "You have $" + std::to_string(c.on_hand) +
+                                    ".  What do you want to buy? "));
     EXPECT_EQ(v.saved().on_hand, c.left);
     EXPECT_TRUE(v.saved_as_held());
     if (c.bonus < 0) {
-      EXPECT_TRUE(v.shows("\n\r\n\rSorry, but you can't afford that.\n\r[ More... ]"));
+      EXPECT_THAT(v.text(), HasSubstr("\n\r\n\rSorry, but you can't afford that.\n\r[ More... ]"));
       EXPECT_TRUE(v.unchanged());
     } else {
       EXPECT_EQ(v.saved().ward, 4);
       EXPECT_EQ(v.saved().ward_bonus, c.bonus);
-      EXPECT_TRUE(v.shows("vampires.\n\r\n\r[ More... ]"));
+      EXPECT_THAT(v.text(), HasSubstr("vampires.\n\r\n\r[ More... ]"));
     }
   }
 }
@@ -49,8 +53,8 @@ TEST(Supermarket, SellsEachFormAtItsPrice) {
 TEST(Supermarket, NoneOfTheAboveLeavesWithoutAPause) {
   ShopVisit v(warded_shopper(2, 0, 40), visit_supermarket, "0");
   EXPECT_TRUE(v.left_after_last_key());
-  EXPECT_FALSE(v.shows(kMore));
-  EXPECT_FALSE(v.shows("Sorry"));
+  EXPECT_THAT(v.text(), Not(HasSubstr(kMore)));
+  EXPECT_THAT(v.text(), Not(HasSubstr("Sorry")));
   EXPECT_TRUE(v.unchanged());
 }
 
@@ -60,8 +64,8 @@ TEST(Supermarket, TheSwearWordIsTheCallersOwn) {
     PlayerRecord p = shopper(10);
     p.language_level = level;
     ShopVisit v(p, visit_supermarket, "1 ");
-    EXPECT_TRUE(v.shows(std::string("falling is a welcome sound compared to that ") + words[level] +
-                        " Muzak!\n\r"))
+    EXPECT_THAT(v.text(), HasSubstr(std::string("falling is a welcome sound compared to that ") +
+                                    words[level] + " Muzak!\n\r"))
         << level;
   }
 }
@@ -73,15 +77,16 @@ TEST(Supermarket, AWardHeldIsDroppedFirstAndStaysDropped) {
 
   ShopVisit keeps(warded_shopper(1, 0, 3), visit_supermarket, "3N ");
   EXPECT_TRUE(keeps.left_after_last_key());
-  EXPECT_TRUE(keeps.shows(std::string(protected_line) +
-                          "\n\rThen live with it or find a buyer.\n\r[ More... ]"));
+  EXPECT_THAT(keeps.text(), HasSubstr(std::string(protected_line) +
+                                      "\n\rThen live with it or find a buyer.\n\r[ More... ]"));
   EXPECT_TRUE(keeps.unchanged());
 
   ShopVisit drops(warded_shopper(1, 0, 3), visit_supermarket, "3Y ");
   EXPECT_TRUE(drops.left_after_last_key());
-  EXPECT_TRUE(drops.shows(std::string(protected_line) +
-                          "\n\rCross dropped...\n\r\n\r\n\r\n\rSorry, but you can't afford that."
-                          "\n\r[ More... ]"));
+  EXPECT_THAT(drops.text(),
+              HasSubstr(std::string(protected_line) +
+                        "\n\rCross dropped...\n\r\n\r\n\r\n\rSorry, but you can't afford that."
+                        "\n\r[ More... ]"));
   EXPECT_EQ(drops.saved().ward, 0);
   EXPECT_EQ(drops.saved().ward_bonus, 0);
   EXPECT_EQ(drops.saved().on_hand, 3);

@@ -1,11 +1,15 @@
 #include "town/toy_store.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "support/combat_support.h"
 #include "support/shop_support.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr const char* kToyList = "   1) Water balloon  $1 each\n\r";
 constexpr const char* kHowMany = "\n\r\n\r   And how many balloons do you want? ";
@@ -23,9 +27,9 @@ PlayerRecord with_balloons(int16_t count, int32_t on_hand) {
 TEST(ToyStore, AHunterWithBalloonsIsAskedForMoreAtOnce) {
   ShopVisit v(with_balloons(4, 9), visit_toy_store, "\r ");
   EXPECT_TRUE(v.left_after_last_key());
-  EXPECT_TRUE(v.shows("That's it, where's the water toys?"));
-  EXPECT_FALSE(v.shows(kToyList));
-  EXPECT_TRUE(v.shows(std::string(kHowMany) + "[ 9 max] \r\n" + kComeBack));
+  EXPECT_THAT(v.text(), HasSubstr("That's it, where's the water toys?"));
+  EXPECT_THAT(v.text(), Not(HasSubstr(kToyList)));
+  EXPECT_THAT(v.text(), HasSubstr(std::string(kHowMany) + "[ 9 max] \r\n" + kComeBack));
   EXPECT_TRUE(v.unchanged());
 }
 
@@ -50,7 +54,7 @@ TEST(ToyStore, BalloonsAreChosenThenCounted) {
     SCOPED_TRACE(c.keys);
     ShopVisit v(shopper(c.on_hand), visit_toy_store, c.keys);
     EXPECT_TRUE(v.left_after_last_key());
-    EXPECT_TRUE(v.shows(c.seen));
+    EXPECT_THAT(v.text(), HasSubstr(c.seen));
     // Balloons are the weapon before any is paid for, and stay so.
     EXPECT_EQ(v.saved().weapon, 2);
     EXPECT_EQ(v.saved().weapon_bonus, 0);
@@ -64,7 +68,7 @@ TEST(ToyStore, BalloonsStopAtWhatTheCountCanHold) {
   ShopVisit v(with_balloons(32760, 100), visit_toy_store, "8\r 7\r ");
   EXPECT_TRUE(v.left_after_last_key());
   EXPECT_EQ(v.times(std::string(kHowMany) + "[ 7 max] "), 2);
-  EXPECT_TRUE(v.shows("\n\rYou can't carry that many.\n\r\n\r[ More... ]"));
+  EXPECT_THAT(v.text(), HasSubstr("\n\rYou can't carry that many.\n\r\n\r[ More... ]"));
   EXPECT_EQ(v.saved().ammo_count, 32767);
   EXPECT_EQ(v.saved().on_hand, 93);
 }
@@ -85,7 +89,7 @@ TEST(ToyStore, WaterGunsAreSoldEmptyAtTheirPrices) {
                 std::string(1, c.key) + (refused ? " Q" : " "));
     EXPECT_TRUE(v.left_after_last_key());
     if (refused) {
-      EXPECT_TRUE(v.shows("\n\r\n\rSorry, but you can't afford that.\n\r[ More... ]"));
+      EXPECT_THAT(v.text(), HasSubstr("\n\r\n\rSorry, but you can't afford that.\n\r[ More... ]"));
       EXPECT_EQ(v.times(kToyList), 2);
       EXPECT_TRUE(v.unchanged());
     } else {
@@ -120,18 +124,19 @@ TEST(ToyStore, BuysBackAUsedWaterGun) {
       p.charisma = c.charisma;
       ShopVisit v(p, visit_toy_store, answer == 'Y' ? "Y Q" : "N ", *seed);
       EXPECT_TRUE(v.left_after_last_key());
-      EXPECT_TRUE(
-          v.shows("\n\r   A customer-service representative sees your used water gun and "
-                  "asks,\n\r\n\r\"I'll pay you $" +
-                  std::to_string(c.offer) + " for that water gun, is that a deal? (Y/N) "));
+      EXPECT_THAT(
+          v.text(),
+          HasSubstr("\n\r   A customer-service representative sees your used water gun and "
+                    "asks,\n\r\n\r\"I'll pay you $" +
+                    std::to_string(c.offer) + " for that water gun, is that a deal? (Y/N) "));
       if (answer == 'Y') {
         EXPECT_EQ(v.saved().on_hand, 10 + c.offer);
         EXPECT_EQ(v.saved().weapon, 0);
         EXPECT_EQ(v.saved().ammo, 0);
         EXPECT_EQ(v.saved().ammo_count, 0);
-        EXPECT_TRUE(v.shows(kToyList));
+        EXPECT_THAT(v.text(), HasSubstr(kToyList));
       } else {
-        EXPECT_TRUE(v.shows("\n\r\"Oh well, maybe some other time.\"\n\r[ More... ]"));
+        EXPECT_THAT(v.text(), HasSubstr("\n\r\"Oh well, maybe some other time.\"\n\r[ More... ]"));
         EXPECT_TRUE(v.unchanged());
       }
     }
@@ -147,14 +152,14 @@ TEST(ToyStore, AGunOrBowIsDroppedOrTheCallerLeaves) {
 
   ShopVisit keeps(p, visit_toy_store, "N ");
   EXPECT_TRUE(keeps.left_after_last_key());
-  EXPECT_TRUE(keeps.shows(armed_line));
-  EXPECT_FALSE(keeps.shows(kToyList));
+  EXPECT_THAT(keeps.text(), HasSubstr(armed_line));
+  EXPECT_THAT(keeps.text(), Not(HasSubstr(kToyList)));
   EXPECT_TRUE(keeps.unchanged());
 
   ShopVisit drops(p, visit_toy_store, "YQ");
   EXPECT_TRUE(drops.left_after_last_key());
-  EXPECT_TRUE(drops.shows("\n\rShotgun dropped...\n\r\n\r"));
-  EXPECT_TRUE(drops.shows(kToyList));
+  EXPECT_THAT(drops.text(), HasSubstr("\n\rShotgun dropped...\n\r\n\r"));
+  EXPECT_THAT(drops.text(), HasSubstr(kToyList));
   EXPECT_EQ(drops.saved().weapon, 0);
   EXPECT_EQ(drops.saved().ammo_count, 0);
 }

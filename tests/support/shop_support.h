@@ -50,7 +50,8 @@ struct ShopVisit {
 
   // The shop returned by itself after the last key, not on a dropped line.
   bool left_after_last_key() const { return exit == std::nullopt && !t.line->keys_left(); }
-  bool shows(std::string_view part) const { return t.text().find(part) != std::string::npos; }
+  // What the caller saw, without the colour codes.
+  std::string text() const { return t.text(); }
   int times(std::string_view part) const { return count_of(t.text(), part); }
   // The record as it stands in the player file; it must be what the game holds.
   PlayerRecord saved() const { return t.record(1); }
