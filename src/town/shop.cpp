@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <string>
 
 #include "game/game.h"
 #include "game/record_math.h"
 #include "output/random.h"
 #include "output/screen_helpers.h"
 #include "players/player_file.h"
+#include "town/typed_amount.h"
 
 namespace {
-
-constexpr int kQuantityDigits = 10;
 
 // Base offers by weapon kind (row) and grade (column). Only the kinds a shop buys
 // have offers; no water pistol of grade 3 is sold.
@@ -54,11 +52,6 @@ void refuse_unaffordable(Game& game) {
   pause_more(game);
 }
 
-int64_t read_quantity(Game& game) {
-  const std::string typed = game.door.input_str(kQuantityDigits, '0', '9');
-  return typed.empty() ? 0 : std::stoll(typed);
-}
-
 int64_t ammo_room(const PlayerRecord& player) {
   return int64_t{std::numeric_limits<int16_t>::max()} - player.ammo_count;
 }
@@ -89,7 +82,7 @@ void buy_ammo(Game& game, const char* noun, const AmmoOffer& offer) {
   const int64_t most = most_ammo_to_buy(p, offer.each);
   game.door.printf("\n\r\n\r`grey`   And how many %s do you want? `bright white`[ %ld max] ", noun,
                    static_cast<long>(most));
-  const int64_t quantity = read_quantity(game);
+  const int64_t quantity = input_amount(game);
   if (quantity < 1 || quantity > most) {
     game.door.printf("\n\r`gray`The man looks disappointed as you decide against it all.\n\r\n\r");
   } else {

@@ -1,6 +1,6 @@
 // What the town's shops have in common: the money line, paying and being paid, the
-// quantity question, the offer to drop what is held, the resale offers and the swear
-// word of the caller's content level.
+// ammunition bought by the round, the offer to drop what is held, the resale offers and
+// the swear word of the caller's content level.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +18,6 @@ void take_payment(PlayerRecord& player, int64_t offer);
 // The can't-afford line and its pause.
 void refuse_unaffordable(Game& game);
 
-// A typed quantity of up to ten digits, 0 when empty. Kept in 64 bits so that no
-// number typed wraps into one that looks affordable.
-int64_t read_quantity(Game& game);
 // How many more rounds the 16-bit ammunition count can take before it would wrap.
 int64_t ammo_room(const PlayerRecord& player);
 // Adds rounds bought, no more than ammo_room allows.

@@ -7,6 +7,7 @@
 #include "output/screen_helpers.h"
 #include "players/player_file.h"
 #include "town/shop.h"
+#include "town/typed_amount.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ Next buy_balloons(Game& game) {
   PlayerRecord& p = game.current;
   game.door.printf("\n\r\n\r`grey`   And how many balloons do you want? `bright white`[ %ld max] ",
                    static_cast<long>(most_ammo_to_buy(p, kBalloonPrice)));
-  const int64_t quantity = read_quantity(game);
+  const int64_t quantity = input_amount(game);
   // Nothing wanted comes first: with no money at all, 0 is still a way out.
   if (quantity == 0) {
     game.door.printf("\n\r`gray`Come back soon if you change your mind.\n\r\n\r");
