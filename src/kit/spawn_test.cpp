@@ -35,12 +35,43 @@ TEST(Spawn, RunsInTheShellAndRedrawsTheScreenAfterwards) {
       << "the caller's screen is redrawn";
 }
 
-TEST(Spawn, TimeInTheChildIsNotInactivity) {
+// Programs put beside the door are run by their bare names, in the door's directory,
+// and a program of the same name on the system's PATH comes first.
+TEST(Spawn, FindsProgramsInTheDoorsDirectoryAfterTheSystemsOwn) {
   TestDoor t;
-  t.clock.advance_seconds(199);  // the child "ran" this long: the fake clock stands for it
+  t.write_file("beside.sh", "#!/bin/sh\npwd > where.txt\necho \"$@\" >> where.txt\n");
+  t.write_file("true", "#!/bin/sh\necho impostor > impostor.txt\n");
+  for (const char* name : {"beside.sh", "true"}) {
+    std::filesystem::permissions(t.path(name), std::filesystem::perms::owner_all);
+  }
+  EXPECT_EQ(t.door.spawn("beside.sh one two"), 0);
+  EXPECT_EQ(t.read_file("where.txt"), std::filesystem::canonical(t.dir).string() + "\none two\n");
+  EXPECT_EQ(t.door.spawn("true"), 0);
+  EXPECT_FALSE(t.exists("impostor.txt"));
+}
+
+// A line whose program gets its own descriptor (a telnet socket): the child reads the
+// caller's keys from it and writes to the caller through it.
+TEST(Spawn, TheChildTalksToTheCallerOnTheLinesOwnDescriptor) {
+  TestDoor t;
+  CallerSocket caller(t);
+  caller.types("sz ready\n");
+  EXPECT_EQ(t.door.spawn("read answer; echo \"got $answer\""), 0);
+  EXPECT_EQ(caller.received(), "got sz ready\n");
+  EXPECT_EQ(t.output().find("got"), std::string::npos) << "none of it went through the door";
+}
+
+TEST(Spawn, TimeInTheChildCountsAgainstTheCallButIsNotInactivity) {
+  TestDoor t;
+  t.clock.advance_seconds(57 * 60 + 30);  // of the call's 60 minutes, the child "ran" this long
   t.door.spawn("true");
+  EXPECT_EQ(t.run([&] { t.door.kernel(); }), std::nullopt);
+  EXPECT_EQ(t.door.session.minutes_left, 3);
   t.clock.advance_seconds(100);
   EXPECT_EQ(t.run([&] { t.door.kernel(); }), std::nullopt);
+  EXPECT_EQ(t.door.session.minutes_left, 1);
+  t.clock.advance_seconds(60);
+  EXPECT_EQ(t.run([&] { t.door.kernel(); }), kErrorlevelTimeUp);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "progression/advancement.h"
 #include "progression/character_sheet.h"
 #include "progression/despair.h"
+#include "town/other_places.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ constexpr std::array<MenuKey, 18> kMenuKeys = {{
     {'Q', kHunter, kVampire, kFree, MenuAction::Quit, nullptr},
     {'X', kHunter, kVampire, kFree, MenuAction::Expert, nullptr},
     // Each door visited among the other places costs its own move, charged there.
-    {'O', kHunter, kVampire, kFree, MenuAction::Place, nullptr /* visit_other_places */},
+    {'O', kHunter, kVampire, kFree, MenuAction::Place, visit_other_places},
     {'K', kHunter, kVampire, kFree, MenuAction::Place, despair_scene},
     {'?', kHunter, kVampire, kFree, MenuAction::ShowMenu, nullptr},
 }};
