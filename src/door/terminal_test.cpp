@@ -65,18 +65,37 @@ TEST(DetectTerminal, SettlesWhatTheTerminalAnswers) {
   };
   const Case cases[] = {
       {"drop file says RIP", true, {}, true, true, "RIP detected!\n\r"},
-      {"RIP version reply", false, {{Query::KitRip, "RIPSCRIP015400"}}, true, true,
+      {"RIP version reply",
+       false,
+       {{Query::KitRip, "RIPSCRIP015400"}},
+       true,
+       true,
        "RIP detected!\n\r"},
-      {"RIP reply starting with R", false, {{Query::GameRip, "RIPSCRIP015400"}}, true, true,
+      {"RIP reply starting with R",
+       false,
+       {{Query::GameRip, "RIPSCRIP015400"}},
+       true,
+       true,
        "RIP detected!\n\r"},
       {"other RIP letters", false, {{Query::GameRip, "S"}}, true, true, "RIP detected!\n\r"},
-      {"ANSI report", false, {{Query::GameAnsi, "\x1b[24;80R"}}, false, true,
+      {"ANSI report", false, {{Query::GameAnsi, "\x1b[24;80R"}}, false, true, "ANSI detected!\n\r"},
+      {"report without its ESC",
+       false,
+       {{Query::GameAnsi, "[24;80R"}},
+       false,
+       true,
        "ANSI detected!\n\r"},
-      {"report without its ESC", false, {{Query::GameAnsi, "[24;80R"}}, false, true,
-       "ANSI detected!\n\r"},
-      {"only the kit's first query", false, {{Query::KitAnsi, "\x1b[24;80R"}}, false, false,
+      {"only the kit's first query",
+       false,
+       {{Query::KitAnsi, "\x1b[24;80R"}},
+       false,
+       false,
        "ASCII accepted\n\r"},
-      {"a lower-case RIP letter", false, {{Query::GameRip, "r"}}, false, false,
+      {"a lower-case RIP letter",
+       false,
+       {{Query::GameRip, "r"}},
+       false,
+       false,
        "ASCII accepted\n\r"},
       {"no answer", false, {}, false, false, "ASCII accepted\n\r"},
   };
@@ -147,7 +166,8 @@ TEST(CheckRipIcons, TerminalThatHasTheIconIsLeftAlone) {
   RipCaller t;
   t.terminal->answer(Query::IconFile, "1\r");
   EXPECT_EQ(t.check(), std::nullopt);
-  EXPECT_EQ(t.output(), "!|*\n\r!|*\x0c\x1b[2J\x1b[H\x1b[0;37;40m\n\r!|1F010000trellis3.icn\r1\r\n");
+  EXPECT_EQ(t.output(),
+            "!|*\n\r!|*\x0c\x1b[2J\x1b[H\x1b[0;37;40m\n\r!|1F010000trellis3.icn\r1\r\n");
   EXPECT_FALSE(t.exists("dsz.log"));
 }
 

@@ -31,14 +31,16 @@ TEST(ReadOtherPlaces, EachPathSeesItsOwnDoorsAndTheSharedOnes) {
     std::vector<std::string> names;
   };
   std::string crlf;
-  for (const char* c = kThreeDoors; *c != '\0'; ++c) crlf += *c == '\n' ? "\r\n" : std::string(1, *c);
+  for (const char* c = kThreeDoors; *c != '\0'; ++c)
+    crlf += *c == '\n' ? "\r\n" : std::string(1, *c);
   const Case cases[] = {
       {kThreeDoors, false, {"Lodge\n", "Tavern\n"}},
       {kThreeDoors, true, {"Crypt\n", "Tavern\n"}},
       {crlf, false, {"Lodge\n", "Tavern\n"}},
       {crlf, true, {"Crypt\n", "Tavern\n"}},
       // A class line without a number is a hunters' entry; other numbers are nobody's.
-      {"\nBlank\nb.sh\nsoon\nWord\nw.sh\n3\nNobody\nn.sh\n-1\nNoone\nx.sh\n", false,
+      {"\nBlank\nb.sh\nsoon\nWord\nw.sh\n3\nNobody\nn.sh\n-1\nNoone\nx.sh\n",
+       false,
        {"Blank\n", "Word\n"}},
       {" 1 vampires only\nCrypt\nc.sh\n", true, {"Crypt\n"}},
       // Only class lines are comments: a ';' inside an entry is its name or command.
@@ -61,7 +63,8 @@ TEST(ReadOtherPlaces, CommandsGetTheNodeAndAreNeverCutShort) {
 
 TEST(ReadOtherPlaces, AtMostNineteenAreOffered) {
   std::string file;
-  for (int i = 1; i <= 25; ++i) file += "0\nDoor " + std::to_string(i) + "\nd" + std::to_string(i) + "\n";
+  for (int i = 1; i <= 25; ++i)
+    file += "0\nDoor " + std::to_string(i) + "\nd" + std::to_string(i) + "\n";
   const auto places = places_of(file, false);
   ASSERT_EQ(places.size(), 19u);
   EXPECT_EQ(places.back().name, "Door 19\n");
