@@ -15,10 +15,11 @@
 #include "kit/clock.h"
 #include "kit/connection.h"
 #include "kit/door_kit.h"
-#include "town/enter_game.h"
 #include "players/maintenance.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
+#include "support/temp_dir.h"
+#include "town/enter_game.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ constexpr int kRecords = 100000;
 // A game on a silent caller in a fresh directory, on the fake clock.
 struct BenchGame {
   BenchGame() {
-    char pattern[] = "/tmp/noctra-bench-XXXXXX";
-    dir = ::mkdtemp(pattern);
     door.use_connection(std::make_unique<kit::ScriptedConnection>());
     door.dir = dir;
     door.settings.read_door_information = false;
@@ -37,7 +36,6 @@ struct BenchGame {
     game.dir = dir;
     clock.set_now(std::time(nullptr));
   }
-  ~BenchGame() { std::filesystem::remove_all(dir); }
 
   std::filesystem::path path(const char* name) const { return dir / name; }
 
@@ -65,7 +63,8 @@ struct BenchGame {
   kit::FakeClock clock;
   kit::DoorKit door{clock};
   Game game{door};
-  std::filesystem::path dir;
+  TempDir temp{"noctra-bench"};
+  std::filesystem::path dir = temp.path();
 };
 
 void BM_PlayerFindCaller(benchmark::State& state) {

@@ -10,19 +10,8 @@
 #include "kit/clock.h"
 #include "kit/connection.h"
 #include "kit/door_kit.h"
-
-// A fresh directory under /tmp, removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+#include "support/temp_dir.h"
+#include "support/text_checks.h"
 
 class TestDoor {
  public:
@@ -85,8 +74,3 @@ class CallerSocket {
   int program_ = -1;
 };
 
-// How many times what occurs in text.
-int count_of(std::string_view text, std::string_view what);
-
-// Removes ANSI CSI sequences and AVATAR attribute codes from bytes.
-std::string strip_codes(std::string_view bytes);

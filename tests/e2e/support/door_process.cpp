@@ -89,7 +89,12 @@ std::unique_ptr<ChildProcess::Prepared> ChildProcess::prepare(const GameDir& dir
   // Under the sanitizers a fault must end the door visibly, not scroll past on its screen.
   if (!has_key(env, "UBSAN_OPTIONS"))
     env.emplace_back("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1");
-  const int speed = options.clock_speed > 0 ? options.clock_speed : default_clock_speed;
+  const bool have_faketime = !std::string_view(kFakeTimeLibrary).empty();
+  if (!options.faketime.empty() && !have_faketime)
+    throw std::runtime_error("libfaketime was not found when the tests were configured");
+  // Without libfaketime a faster clock is only a shorter test: the door runs in real time.
+  int speed = options.clock_speed > 0 ? options.clock_speed : default_clock_speed;
+  if (!have_faketime) speed = 1;
   if (!options.faketime.empty() || speed > 1) {
     env.emplace_back("LD_PRELOAD", kFakeTimeLibrary);
     std::string faketime = options.faketime.empty() ? "+0" : options.faketime;
