@@ -104,7 +104,10 @@ int DoorKit::spawn(const std::string& command_line) {
   connection_->restore();
   const int status = run_shell(setup);
   connection_->resume();
-  restore_screen(saved);
+  // The program drew on the sysop's console, which is then drawn again. A remote
+  // caller's screen is left as the program left it: the game draws its next screen there,
+  // and a redraw would fall between a RIP caller's file transfers.
+  if (connection_->is_local()) restore_screen(saved);
   // The caller was busy with the other program, not idle; the time it took is theirs
   // all the same, as the time limit counts from the clock.
   last_key_ms_ = clock_.millis();

@@ -23,16 +23,18 @@ TEST(Spawn, ReturnsTheExitStatusOfTheShellCommand) {
   for (const Case& c : cases) EXPECT_EQ(t.door.spawn(c.command), c.status) << c.command;
 }
 
-TEST(Spawn, RunsInTheShellAndRedrawsTheScreenAfterwards) {
-  TestDoor t;
-  t.door.printf("`bright red`Before the transfer\n\r");
-  const std::string before = t.screen().text();
-  const std::string target = t.path("ran.txt").string();
-  EXPECT_EQ(t.door.spawn("printf '%s' \"$((6*7))\" > '" + target + "'"), 0);
-  EXPECT_EQ(t.read_file("ran.txt"), "42");
-  EXPECT_EQ(t.screen().text(), before);
-  EXPECT_NE(t.text().rfind("Before the transfer"), t.text().find("Before the transfer"))
-      << "the caller's screen is redrawn";
+TEST(Spawn, RedrawsTheConsoleAfterwardsButNotARemoteCallersScreen) {
+  for (bool local : {true, false}) {
+    TestDoor t;
+    t.line->set_local(local);
+    t.door.printf("`bright red`Before the transfer\n\r");
+    const std::string before = t.screen().text();
+    const std::string target = t.path("ran.txt").string();
+    EXPECT_EQ(t.door.spawn("printf '%s' \"$((6*7))\" > '" + target + "'"), 0);
+    EXPECT_EQ(t.read_file("ran.txt"), "42");
+    EXPECT_EQ(t.screen().text(), before);
+    EXPECT_EQ(count_of(t.text(), "Before the transfer"), local ? 2 : 1) << local;
+  }
 }
 
 // Programs put beside the door are run by their bare names, in the door's directory,

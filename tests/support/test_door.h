@@ -73,4 +73,3 @@ class CallerSocket {
   int caller_ = -1;
   int program_ = -1;
 };
-
