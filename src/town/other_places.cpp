@@ -1,6 +1,5 @@
 #include "town/other_places.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 
