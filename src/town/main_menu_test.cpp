@@ -104,17 +104,24 @@ TEST(MainMenu, FreeKeysStillWorkWithoutMoves) {
 }
 
 TEST(MainMenu, EachPaidVisitCostsOneMoveWhenItReturns) {
-  for (char key : std::string("CNGLST")) {
+  struct Case {
+    char key;
+    const char* inside;  // the keys that leave the place without buying anything
+  };
+  // The lumberyard sends a hunter without a crossbow away after a pause.
+  const Case cases[] = {{'C', "N "}, {'N', "Q"}, {'G', "0"}, {'L', " "}, {'S', "Q"}, {'T', "Q"}};
+  for (const Case& c : cases) {
     Menu m;
     m.enter(false, 1);
-    m.play(std::string(1, key) + "QY");
-    EXPECT_EQ(m.t.game.current.moves, 0) << key;
-    EXPECT_THAT(m.t.text(), Not(HasSubstr("Yawn"))) << key;
-    EXPECT_THAT(m.t.text(), HasSubstr("[ 0 moves left ]")) << key;
+    m.play(std::string(1, c.key) + c.inside + "QY");
+    EXPECT_EQ(m.t.game.current.moves, 0) << c.key;
+    EXPECT_FALSE(m.t.line->keys_left()) << c.key << ": the place took its keys";
+    EXPECT_THAT(m.t.text(), Not(HasSubstr("Yawn"))) << c.key;
+    EXPECT_THAT(m.t.text(), HasSubstr("[ 0 moves left ]")) << c.key;
   }
   Menu twice;
   twice.enter(false, 1);
-  twice.play("CT QY");
+  twice.play("CN T QY");
   EXPECT_EQ(count_of(twice.t.text(), kYawn), 1);
   EXPECT_EQ(twice.t.game.current.moves, 0);
 }
@@ -122,7 +129,7 @@ TEST(MainMenu, EachPaidVisitCostsOneMoveWhenItReturns) {
 TEST(MainMenu, FreeKeysCostNothing) {
   Menu m;
   m.enter(false, 3);
-  m.play("$HOX?\r\nXY E Ks QY");
+  m.play("$QH OX?\r\nXY E Ks QY");  // the ATM left at once; the hospital finds no wound
   EXPECT_EQ(m.t.game.current.moves, 3);
 }
 

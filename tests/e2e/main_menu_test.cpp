@@ -34,6 +34,11 @@ TEST(MainMenuEndToEnd, SheetExpertModeAPaidVisitAndQuit) {
   door.type(" ");
   ASSERT_TRUE(door.wait_for_output("[$HECNWFGLSTYPQXOK?]> "));
   door.type("c");  // the church: charged when it returns
+  ASSERT_TRUE(door.wait_for_output("Will you tithe 10% of your income ($14) "));
+  door.type("n");
+  ASSERT_TRUE(door.wait_for_output("The priest is unsympathetic to your lack of charity."));
+  ASSERT_TRUE(door.wait_for_output("More..."));
+  door.type(" ");
   ASSERT_TRUE(door.wait_for_output("[ 9 moves left ]"));
   door.type("x");
   ASSERT_TRUE(door.wait_for_output("[$HECNWFGLSTYPQXOK?]> "));

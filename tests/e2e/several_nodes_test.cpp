@@ -37,12 +37,14 @@ PlayerRecord character(const std::string& bbs_name, const std::string& handle, b
 }
 
 // Node n's configuration points at its own folder with the caller's DOOR.SYS.
-void seat_caller(const GameDir& dir, int node, const std::string& name) {
+void seat_caller(const GameDir& dir, int node, const std::string& name,
+                 const std::string& graphics = "GR") {
   const std::string folder = "bbs" + std::to_string(node);
   std::filesystem::create_directories(dir.path(folder));
   DoorSys caller;
   caller.node = node;
   caller.caller_name = name;
+  caller.graphics = graphics;
   dir.write(folder + "/DOOR.SYS", caller.text());
   dir.write_config(node, {"BBSDir " + folder, "SystemName The Rainy City"});
 }
@@ -136,6 +138,61 @@ TEST(SeveralNodes, PlayersSeeEachOtherAndAStartElsewhereMovesNoRecordOfAPlayerIn
   ASSERT_EQ(dir.players().size(), 1u);
   EXPECT_EQ(text_of(dir.players()[0].handle), "Mina");
   EXPECT_EQ(dir.players()[0].moves, 24);
+}
+
+// Lucy plays on node 1 while Mina, on node 2, sends her money from the ATM. Lucy's node
+// holds her record in memory with the old bank; her next save (a deposit) and her last
+// one (the quit) keep the transfer.
+TEST(SeveralNodes, ATransferToAPlayerOnlineElsewhereSurvivesTheirSaves) {
+  GameDir dir;
+  dir.write_players(
+      {character("Lucy Westenra", "Lucy", true), character("Mina Harker", "Mina", false)});
+  // Plain callers: the sums stand in the output without colour codes between them.
+  seat_caller(dir, 1, "Lucy Westenra", "NG");
+  seat_caller(dir, 2, "Mina Harker", "NG");
+  auto plain_terminal = [](int n) {
+    e2e::RunOptions options = node(n);
+    options.answers_cursor_query = false;  // so the probes leave them plain text
+    return options;
+  };
+  StdioDoor lucy(dir, plain_terminal(1));
+  ASSERT_TRUE(enter_main_menu(lucy));
+  StdioDoor mina(dir, plain_terminal(2));
+  ASSERT_TRUE(enter_main_menu(mina));
+
+  mina.type("$");
+  ASSERT_TRUE(mina.wait_for_output("Which do you choose? "));
+  mina.type("T");
+  ASSERT_TRUE(mina.wait_for_output("Who do you want to transfer money to?: "));
+  mina.type("lucy\r");
+  ASSERT_TRUE(mina.wait_for_output("Did you mean "));
+  mina.type("Y");
+  ASSERT_TRUE(mina.wait_for_output("How much do you want to transfer from your bank? "));
+  mina.type("50\r");
+  ASSERT_TRUE(mina.wait_for_output("You have $20 on hand and $70 in the bank."));
+  ASSERT_EQ(dir.players()[0].bank, 170);
+  ASSERT_EQ(dir.players()[1].bank, 70);
+
+  // Lucy's node still shows the bank it read; the deposit saves, and takes the transfer in.
+  lucy.type("$");
+  ASSERT_TRUE(lucy.wait_for_output("You have $20 on hand and $120 in the bank."));
+  ASSERT_TRUE(lucy.wait_for_output("Which do you choose? "));
+  lucy.type("D");
+  ASSERT_TRUE(lucy.wait_for_output("(1 for all) "));
+  lucy.type("1\r");
+  ASSERT_TRUE(lucy.wait_for_output("You have $0 on hand and $190 in the bank."));
+  EXPECT_EQ(dir.players()[0].bank, 190);
+  EXPECT_EQ(dir.players()[0].on_hand, 0);
+  lucy.type("QQY");
+  ASSERT_TRUE(return_to_bbs(lucy));
+  EXPECT_EQ(lucy.wait_exit(), 0);
+  mina.type("QQY");
+  ASSERT_TRUE(return_to_bbs(mina));
+  EXPECT_EQ(mina.wait_exit(), 0);
+
+  EXPECT_EQ(dir.players()[0].bank, 190);
+  EXPECT_EQ(dir.players()[0].on_hand, 0);
+  EXPECT_EQ(dir.players()[1].bank, 70);
 }
 
 }  // namespace
