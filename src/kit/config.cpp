@@ -113,7 +113,13 @@ const Keyword kKeywords[] = {
     {"LOCKEDBPS", [](KitConfig& c, const std::string&,
                      const std::string& v) { c.locked_bps = config_number(v); }},
     {"SERIALPORT",
-     [](KitConfig& c, const std::string&, const std::string& v) { c.serial_port = number(v); }},
+     [](KitConfig& c, const std::string&, const std::string& v) {
+       c.serial_port = number(v);
+       c.serial_device =
+           !v.empty() && v[0] == '/' ? v : "/dev/ttyS" + std::to_string(c.serial_port);
+     }},
+    {"CALLERNAME", [](KitConfig& c, const std::string&,
+                      const std::string& v) { c.caller_name_is_handle = upper(v) == "HANDLE"; }},
     {"CUSTOMFILENAME",
      [](KitConfig& c, const std::string&, const std::string& v) { c.custom_file_name = v; }},
     {"CUSTOMFILELINE", [](KitConfig& c, const std::string&,

@@ -33,6 +33,12 @@ struct KitConfig {
   bool swapping_no_ems = false;
   long locked_bps = 0;
   int serial_port = -1;  // -1: from the drop file
+  // The device the SerialPort keyword names: its value as a path ("/dev/ttyUSB0"),
+  // or /dev/ttyS<n> for a port number n; empty when the keyword is absent.
+  std::string serial_device;
+  // CallerName Handle: where the drop file carries both, the caller is known by the
+  // handle rather than the real name.
+  bool caller_name_is_handle = false;
   std::string custom_file_name;
   std::vector<std::string> custom_file_lines;  // line types, in order
   int inactivity_timeout = 200;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/clock.h"
 #include "kit/config.h"
@@ -134,6 +135,9 @@ class DoorKit {
   // init() pieces, kept in kit_init.cpp
   void read_configuration();
   void read_door_information();
+  // BBSDir (its node placeholder filled), else a node directory the BBS names in the
+  // environment, then the door's own directory.
+  std::vector<std::filesystem::path> drop_file_dirs() const;
   void choose_connection();
   void settle_node();
   void apply_late_settings();

@@ -76,14 +76,38 @@ void DoorKit::read_door_information() {
     session.caller_name = config.sysop_name.substr(0, kLocalNameLength);
     return;
   }
-  const std::filesystem::path where = config.bbs_dir.empty() ? dir : dir / config.bbs_dir;
-  std::error_code ignored;
-  const std::filesystem::path shown = std::filesystem::absolute(where, ignored).lexically_normal();
-  DropFileResult found = read_drop_file(shown.empty() ? where : shown, session.kit_node, session);
-  if (!found.ok) end_for_missing_drop_file(found.message);
-  drop_file_ = found.file.string();
-  if (found.node > 0)
-    session.kit_node = static_cast<int16_t>(found.node > 32767 ? 32767 : found.node);
+  DropFileOptions options;
+  options.use_handle = config.caller_name_is_handle;
+  options.custom_file = config.custom_file_name;
+  options.custom_lines = config.custom_file_lines;
+  std::string problems;
+  for (const std::filesystem::path& where : drop_file_dirs()) {
+    std::error_code ignored;
+    const std::filesystem::path shown =
+        std::filesystem::absolute(where, ignored).lexically_normal();
+    DropFileResult found =
+        read_drop_file(shown.empty() ? where : shown, session.kit_node, session, options);
+    if (found.ok) {
+      drop_file_ = found.file.string();
+      if (found.node > 0)
+        session.kit_node = static_cast<int16_t>(found.node > 32767 ? 32767 : found.node);
+      return;
+    }
+    problems += (problems.empty() ? "" : "; ") + found.message;
+  }
+  end_for_missing_drop_file(problems);
+}
+
+std::vector<std::filesystem::path> DoorKit::drop_file_dirs() const {
+  if (!config.bbs_dir.empty()) return {dir / with_node_number(config.bbs_dir, session.kit_node)};
+  std::vector<std::filesystem::path> dirs;
+  // BBSes that keep a directory per node say where it is in the door's environment.
+  for (const char* variable : {"SBBSNODE"}) {
+    const char* named = std::getenv(variable);
+    if (named != nullptr && *named != '\0') dirs.emplace_back(named);
+  }
+  dirs.push_back(dir);
+  return dirs;
 }
 
 void DoorKit::end_for_missing_drop_file(const std::string& why) {
