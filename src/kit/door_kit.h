@@ -145,6 +145,7 @@ class DoorKit {
   void ask_local_caller_name();
   void open_log();
   [[noreturn]] void end_for_missing_drop_file(const std::string& why);
+  [[noreturn]] void end_for_unusable_line(const std::string& why);
   bool wait_for_reply(std::string_view tail, int ticks);
   // exit() with the reason remembered for exit_reason().
   [[noreturn]] void leave(int errorlevel, ExitReason reason);

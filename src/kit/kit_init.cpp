@@ -1,16 +1,21 @@
 // Starting the kit: configuration, node, door information, the caller's line, the
 // settings that win over the drop file, and the log.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "kit/door_kit.h"
 #include "kit/drop_file.h"
 #include "kit/local_console.h"
+#include "kit/serial_connection.h"
 #include "kit/signals.h"
 #include "kit/stdio_connection.h"
+#include "kit/telnet_connection.h"
 
 namespace kit {
 namespace {
@@ -125,11 +130,42 @@ void DoorKit::end_for_missing_drop_file(const std::string& why) {
 void DoorKit::choose_connection() {
   install_signal_handlers();
   if (connection_) return;
+  const int handle = session.comm_handle;
+  // Some BBSes on Unix name the standard streams (0 or 1) as the handle; -1 is a
+  // BBS that wants the door to connect back to it, which its stdio mode replaces.
+  const bool named_line = (session.comm_type == 1 || session.comm_type == 2) && handle > 1;
   if (session.connect_speed == 0) {
     connection_ = std::make_unique<LocalConsole>();
+  } else if (named_line && session.comm_type == 2) {
+    struct stat info {};
+    if (fstat(handle, &info) != 0 || !S_ISSOCK(info.st_mode)) {
+      end_for_unusable_line("DOOR32.SYS names socket " + std::to_string(handle) +
+                            ", which is no open socket of the door");
+    }
+    connection_ = std::make_unique<TelnetConnection>(handle);
+  } else if (named_line) {
+    if (!isatty(handle)) {
+      end_for_unusable_line("DOOR32.SYS names serial line " + std::to_string(handle) +
+                            ", which is no open terminal of the door");
+    }
+    connection_ = std::make_unique<SerialConnection>(handle, config.locked_bps, false);
+  } else if (!config.serial_device.empty()) {
+    const int fd = SerialConnection::open_device(config.serial_device);
+    if (fd < 0) {
+      end_for_unusable_line("cannot open SerialPort " + config.serial_device + ": " +
+                            std::strerror(errno));
+    }
+    connection_ = std::make_unique<SerialConnection>(fd, config.locked_bps, true);
   } else {
     connection_ = std::make_unique<StdioConnection>();
   }
+}
+
+void DoorKit::end_for_unusable_line(const std::string& why) {
+  std::fprintf(stderr, "%s: cannot start: %s.\n", settings.program_name.c_str(), why.c_str());
+  open_log();
+  log_.write(clock_.now(), "cannot start: " + why);
+  leave(kErrorlevelNoDropFile, ExitReason::NoDropFile);
 }
 
 void DoorKit::apply_late_settings() {
