@@ -97,6 +97,9 @@ class DoorKit {
   void autodetect();
   // Periodic work: carrier, time limit, inactivity, status line. May end the door.
   void kernel();
+  // The sysop gives the caller minutes (negative: takes them); the time left stays
+  // within 0 to 32767 minutes.
+  void give_time(int minutes);
   // Runs a command line through /bin/sh; the local screen is saved and restored.
   int spawn(const std::string& command_line);
   bool save_screen(ScreenBuffer& buffer);
@@ -160,7 +163,7 @@ class DoorKit {
   std::string drop_file_;         // the drop file read, for the log
   int last_sent_attribute_ = -1;  // -1: nothing sent since start or the last clear
   int64_t start_ms_ = 0;
-  int16_t start_minutes_ = 0;
+  int32_t start_minutes_ = 0;  // the time left at the start, with what the sysop gave
   int64_t last_key_ms_ = 0;
   bool inactivity_warned_ = false;
   int time_warned_at_ = -1;
