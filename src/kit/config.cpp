@@ -144,6 +144,8 @@ const Keyword kKeywords[] = {
     {"POPUPMENUHIGHKEYCOLOUR", apply_colour},
     {"PERSONALITY", [](KitConfig& c, const std::string&,
                        const std::string& v) { c.personality = limited(v, 32); }},
+    {"SYSOPCONSOLE",
+     [](KitConfig& c, const std::string&, const std::string& v) { c.sysop_console = v; }},
     {"NOFOSSIL", [](KitConfig& c, const std::string&, const std::string&) { c.no_fossil = true; }},
     {"PORTADDRESS", [](KitConfig& c, const std::string&,
                        const std::string& v) { c.port_address = config_hexadecimal(v); }},

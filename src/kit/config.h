@@ -45,6 +45,9 @@ struct KitConfig {
   int page_duration = 15;
   std::map<std::string, uint8_t> colours;  // upper-case keyword -> attribute
   std::string personality;
+  // The sysop's terminal for watching a remote caller (SysopConsole); empty: the
+  // program's own terminal, when the caller is on a socket or serial line.
+  std::string sysop_console;
   bool no_fossil = false;
   unsigned long port_address = 0;
   int port_irq = 0;

@@ -32,6 +32,7 @@ inline constexpr int kErrorlevelCarrierLost = 1;
 inline constexpr int kErrorlevelNoDropFile = 2;
 inline constexpr int kErrorlevelTimeUp = 3;
 inline constexpr int kErrorlevelInactivity = 4;
+inline constexpr int kErrorlevelSysop = 5;
 
 // The settings of the configuration that the kit applies after the drop file.
 struct KitTimes {
@@ -74,6 +75,8 @@ class DoorKit {
   // Uses this line instead of choosing one from the drop file (tests, and main's
   // local console when LocalMode is known before init).
   void use_connection(std::unique_ptr<Connection> connection);
+  // Uses this as the sysop's console instead of the one init() would open (tests).
+  void use_sysop_console(std::unique_ptr<Connection> console);
 
   // Reads the configuration and the drop file, fills session, opens the line.
   // Every other operation runs it first if it has not run.
@@ -102,6 +105,12 @@ class DoorKit {
   void give_time(int minutes);
   // Runs a command line through /bin/sh; the local screen is saved and restored.
   int spawn(const std::string& command_line);
+  // A two-way line chat between the sysop at the console and the caller, opened by
+  // the sysop's key; before_chat and after_chat run around it, and the screen from
+  // before is drawn again after it for the caller and on the console. Ends with Esc
+  // on the console. The time it takes is not the caller's.
+  void chat();
+  bool chatting() const { return chatting_; }
   bool save_screen(ScreenBuffer& buffer);
   void restore_screen(const ScreenBuffer& buffer);
   // Runs before_exit, restores the terminal, logs, throws DoorExit{errorlevel}.
@@ -111,6 +120,8 @@ class DoorKit {
   // Why the door ended; Normal until exit() has run.
   ExitReason exit_reason() const { return exit_reason_; }
   Connection& connection();
+  // The sysop's terminal while a remote caller plays; nullptr when there is none.
+  Connection* sysop_console() { return console_.get(); }
   const ScreenModel& screen() const { return screen_; }
   Log& log() { return log_; }
   uint8_t current_attribute() const { return screen_.attribute(); }
@@ -132,6 +143,15 @@ class DoorKit {
   void check_inactivity(int64_t now);
   void warn(const char* text);
   void draw_status_line();
+  // sysop_console.cpp: the sysop's terminal, its mirror of the caller's screen and keys
+  void open_sysop_console();
+  void mirror(std::string_view bytes);
+  void mirror_attribute(uint8_t attribute);
+  void check_sysop_keys();
+  void sysop_key(unsigned char key);
+  // chat.cpp
+  void chat_key(unsigned char key, uint8_t colour);
+  uint8_t chat_colour(const char* keyword, uint8_t fallback) const;
   // display_file.cpp: a display file with the page prompt between screens
   void send_paged(std::string_view bytes);
   char page_prompt();  // 'Y' go on, '=' no more pausing, 'N' end the file
@@ -155,6 +175,12 @@ class DoorKit {
 
   Clock& clock_;
   std::unique_ptr<Connection> connection_;
+  std::unique_ptr<Connection> console_;  // the sysop's terminal, when there is one
+  int console_attribute_ = -1;           // last colour sent to the console
+  int64_t help_until_ms_ = -1;           // the status line shows the keys until then
+  bool chatting_ = false;
+  int chat_column_ = 0;
+  int chat_speaker_ = -1;  // the colour of whoever typed last
   ScreenModel screen_;
   Log log_;
   bool started_ = false;

@@ -5,6 +5,7 @@
 
 #include "kit/door_kit.h"
 #include "kit/signals.h"
+#include "kit/status_line.h"
 
 namespace kit {
 namespace {
@@ -109,14 +110,16 @@ void DoorKit::check_inactivity(int64_t now) {
 }
 
 void DoorKit::draw_status_line() {
-  if (!connection_->is_local()) return;
+  Connection* screen = console_                  ? console_.get()
+                       : connection_->is_local() ? connection_.get()
+                                                 : nullptr;
+  if (screen == nullptr) return;
   const int64_t now = clock_.millis();
   if (last_status_ms_ >= 0 && now - last_status_ms_ < 1000) return;
   last_status_ms_ = now;
-  char line[160];
-  std::snprintf(line, sizeof line, " %-30.30s Time left: %3d min %s", session.caller_name.c_str(),
-                session.minutes_left, settings.status_title.c_str());
-  connection_->status_line(line);
+  screen->status_line(now < help_until_ms_ ? std::string(kSysopKeysHelp)
+                                           : status_text(status_style(config.personality), session,
+                                                         settings.status_title, chatting_));
 }
 
 void DoorKit::kernel() {
@@ -124,6 +127,7 @@ void DoorKit::kernel() {
   if (exiting_) return;
   collect_input();
   check_carrier();
+  check_sysop_keys();
   const int64_t now = clock_.millis();
   check_time_limit(now);
   check_inactivity(now);

@@ -159,6 +159,7 @@ void DoorKit::choose_connection() {
   } else {
     connection_ = std::make_unique<StdioConnection>();
   }
+  open_sysop_console();
 }
 
 void DoorKit::end_for_unusable_line(const std::string& why) {
