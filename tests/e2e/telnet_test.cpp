@@ -17,6 +17,7 @@
 
 namespace {
 
+using e2e::DoorProcess;
 using e2e::GameDir;
 using e2e::StdioDoor;
 
@@ -192,6 +193,43 @@ TEST_F(TelnetDoor, ClosingTheClientEndsTheDoorAndFreesTheNode) {
   EXPECT_EQ(door_->wait_exit(), 1);
   EXPECT_FALSE(dir_.exists("NODE0001.DAT"));  // before_exit ran
   EXPECT_NE(dir_.read("DOOR.LOG").find("exit (carrier lost), errorlevel 1"), std::string::npos);
+}
+
+// The door started from a terminal (the pty stands in for the sysop's) with the
+// caller on the socket: the terminal is the sysop's console.
+TEST(SysopConsole, WatchesTheCallerChatsAndHangsUp) {
+  Accepted accepted = accept_a_caller();
+  ASSERT_GE(accepted.door, 0);
+  TelnetClient client(accepted.client);
+  GameDir dir;
+  dir.write_config(1, {"SystemName The Rainy City"});
+  write_door32(dir, accepted.door);
+  DoorProcess console(dir, e2e::with_args({"-N1"}));
+  ::close(accepted.door);
+  ASSERT_TRUE(client.wait_for("More..."));
+  client.type(" ");
+  ASSERT_TRUE(client.wait_for("What do you want to do"));
+  ASSERT_TRUE(console.wait_for("What do you want to do"));
+  ASSERT_TRUE(console.wait_for("Mina Harker"));
+  EXPECT_NE(console.row(24).find("Node 1"), std::string::npos) << console.row(24);
+
+  console.type("c");
+  ASSERT_TRUE(client.wait_for("The sysop would like a word with you."));
+  ASSERT_TRUE(console.wait_for("The sysop would like a word with you."));
+  client.type("good evening\r");
+  ASSERT_TRUE(console.wait_for("good evening"));
+  console.type("welcome");
+  ASSERT_TRUE(client.wait_for("welcome"));
+  console.type("\x1b");
+  ASSERT_TRUE(client.wait_for("What do you want to do"));  // the screen from before
+  ASSERT_TRUE(console.wait_for("(E)nter the game"));
+  EXPECT_EQ(console.screen_text().find("good evening"), std::string::npos);
+
+  console.type("h");
+  EXPECT_EQ(console.wait_exit(), 5);
+  EXPECT_FALSE(dir.exists("NODE0001.DAT"));
+  EXPECT_NE(dir.read("DOOR.LOG").find("exit (ended by the sysop), errorlevel 5"),
+            std::string::npos);
 }
 
 TEST(TelnetDoorStart, AHandleThatIsNoSocketIsRefused) {
