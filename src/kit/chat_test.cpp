@@ -158,7 +158,9 @@ TEST(StatusLine, FullAndMinimalStyles) {
   EXPECT_EQ(status_text(StatusStyle::Minimal, s, " NOCTRA ", false), " Jane Doe  42 min");
   EXPECT_EQ(status_text(StatusStyle::Minimal, s, " NOCTRA ", true), " Jane Doe  42 min [CHAT]");
   EXPECT_EQ(status_text(StatusStyle::Full, s, " NOCTRA ", false),
-            " Jane Doe                  Lyon           Node 3    38400   42 min  NOCTRA ");
+            " Jane Doe             Lyon       Node 3    38400  42 min NOCTRA ");
+  s.caller_location = "Lyon";
+  EXPECT_EQ(status_text(StatusStyle::Full, s, " NOCTRA: Sanguelle v1.6 ", false).size(), 80u);
   s.caller_name = std::string(60, 'x');
   EXPECT_LE(status_text(StatusStyle::Full, s, std::string(80, 't'), true).size(), 80u);
 }

@@ -94,6 +94,21 @@ TEST_F(SerialLine, SerialPortKeywordOpensTheDevice) {
   EXPECT_THROW(door.exit(0, false), DoorExit);
 }
 
+TEST_F(SerialLine, Door32SerialHandleIsTheLine) {
+  TestDoor t;
+  FakeClock clock;
+  DoorKit door(clock);
+  door.dir = t.dir;
+  t.write_file("DOOR32.SYS",
+               "1\r\n" + std::to_string(slave_) +
+                   "\r\n19200\r\nBBS\r\n1\r\nJane Doe\r\nJD\r\n10\r\n30\r\n1\r\n1\r\n");
+  door.init();
+  EXPECT_EQ(door.connection().child_stdio_fd(), slave_);
+  door.printf("on the line");
+  EXPECT_EQ(from_door(), "on the line");
+  EXPECT_THROW(door.exit(0, false), DoorExit);
+}
+
 TEST(SerialPortKeyword, ANumberNamesTheDeviceByItsPort) {
   KitConfig config;
   TempDir temp;

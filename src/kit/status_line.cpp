@@ -22,7 +22,7 @@ std::string status_text(StatusStyle style, const DoorSession& session, std::stri
   } else {
     const std::string speed =
         session.connect_speed == 0 ? std::string("local") : std::to_string(session.connect_speed);
-    std::snprintf(line, sizeof line, " %-25.25s %-14.14s Node %-3d %6.6s  %3d min%s %.*s",
+    std::snprintf(line, sizeof line, " %-20.20s %-10.10s Node %-3d %6.6s %3d min%s%.*s",
                   session.caller_name.c_str(), session.caller_location.c_str(), session.kit_node,
                   speed.c_str(), session.minutes_left, chat, static_cast<int>(title.size()),
                   title.data());
