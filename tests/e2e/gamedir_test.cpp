@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -380,6 +381,31 @@ TEST(PlayersGuide, IsPlainAsciiInCrLfLinesOfAtMost79Columns) {
     for (unsigned char c : lines[n])
       EXPECT_TRUE(c >= 32 && c < 127) << "line " << n + 1 << " byte " << int(c);
   }
+}
+
+// Shown on a 24-line screen, the guide pauses every 22 lines; no section heading (and
+// no place of the town) may be left at the foot of a page with its text on the next.
+TEST(PlayersGuide, KeepsEveryHeadingOnThePageOfItsText) {
+  constexpr size_t kPage = 22;
+  const auto lines = split_crlf(read_shipped("ONLINE.DOC"));
+  int headings = 0;
+  for (size_t n = 0; n + 1 < lines.size(); ++n) {
+    const std::string& next = lines[n + 1];
+    const bool section = lines[n].starts_with("-----") && next.size() > 3 &&
+                         std::isdigit(static_cast<unsigned char>(next[next[0] == ' ' ? 1 : 0]));
+    const std::string& line = lines[n];  // a place: "  C THE CHURCH (hunters, one move)"
+    const bool place = line.size() > 5 && line.starts_with("  ") && line[2] != ' ' &&
+                       line[3] == ' ' && std::isupper(static_cast<unsigned char>(line[4])) &&
+                       std::isupper(static_cast<unsigned char>(line[5])) &&
+                       line.find('(') != std::string::npos;
+    if (!section && !place) continue;
+    ++headings;
+    // A section: its rules, title, a blank line and two lines of text; a place: its
+    // name and two lines.
+    const size_t keep = section ? 6 : 3;
+    EXPECT_LE(n % kPage + keep, kPage) << "line " << n + 2 << ": " << (section ? next : lines[n]);
+  }
+  EXPECT_EQ(headings, 10 + 9) << "the ten sections and the nine places";
 }
 
 TEST(SampleConfig, ReadsAsTheGameDefaultsAndLeavesLocalModeOff) {
