@@ -133,9 +133,7 @@ void vampire_follows(Game& game, const GenderWords& w, int tier) {
   switch (tier) {
     case 0:
       game.door.printf(
-          "You notice that %s has seen you; you run down an alley, %s "
-          "stumbling after.\n\r",
-          s, s);
+          "You notice that %s has seen you; you run down an alley and %s lurches after.\n\r", s, s);
       break;
     case 1:
       game.door.printf(
