@@ -512,7 +512,7 @@ def hunter_menu():
                         ("Q", "Quit for tonight")],
                        "costs one of tonight's moves")
     assert bottom <= 22, bottom
-    write_all("MENU1", c, clear=True, ascii_of={COST: "*"})
+    write_all("MENU1", c, clear=True, ascii_of={COST: "*", "░": " "})
 
 
 def vampire_menu():
@@ -532,7 +532,7 @@ def vampire_menu():
                         ("Q", "Quit before dawn")],
                        "costs one of tonight's moves")
     assert bottom <= 22, bottom
-    write_all("MENU2", c, clear=True, ascii_of={COST: "*"})
+    write_all("MENU2", c, clear=True, ascii_of={COST: "*", "░": " "})
 
 
 def menus():
