@@ -14,12 +14,15 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "e2e/support/door_process.h"
 #include "e2e/support/game_dir.h"
 #include "support/make_player.h"
 #include "support/record_checks.h"
+#include "support/text_checks.h"
 
 namespace {
 
@@ -80,6 +83,43 @@ std::string random_keys(std::mt19937& rng, int nodes) {
   }
 }
 
+// The money phase answers what the door asks, read off its screen, so no key typed ahead
+// lands on a menu that would send the caller into the streets.
+std::string money_keys(std::string_view shown, std::mt19937& rng, int nodes) {
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const std::pair<const char*, int> asks[] = {{"Which do you choose? ", 0},
+                                              {"How much do you want to", 1},
+                                              {"transfer money to?", 2},
+                                              {"(Y/N)", 3},
+                                              {"]> ", 4},
+                                              {"More", 5}};
+  std::size_t latest = 0;
+  int ask = -1;
+  for (const auto& [text, kind] : asks) {
+    const std::size_t at = shown.rfind(text);
+    if (at != std::string_view::npos && (ask < 0 || at > latest)) {
+      latest = at;
+      ask = kind;
+    }
+  }
+  switch (ask) {
+    case 0:
+      return std::string(1, "DWTTQ"[pick(5)]);
+    case 1:
+      return std::to_string(1 + pick(60)) + "\r";
+    case 2:
+      return handle_of(1 + pick(nodes)) + "\r";
+    case 3:
+      return "Y";
+    case 4:
+      return pick(10) == 0 ? "QY" : "$";
+    case 5:
+      return " ";
+    default:
+      return "\r";
+  }
+}
+
 struct Node {
   int number = 0;
   std::unique_ptr<StdioDoor> door;
@@ -101,6 +141,7 @@ struct Tally {
   long takeovers = 0;
   long in_game = 0;     // calls that reached the main menu
   long atm_visits = 0;  // calls that used the ATM
+  long transfers = 0;   // transfers asked for (to whom)
 };
 
 class Soak {
@@ -124,16 +165,16 @@ class Soak {
     dir_.write_players(players);
   }
 
+  // Half the time every place, then half the time the ATM alone, after which the money
+  // must add up to what it was when every node had ended its call.
   void run(std::chrono::seconds length) {
-    const auto end = std::chrono::steady_clock::now() + length;
-    auto next_checkpoint = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() < end && !::testing::Test::HasFailure()) {
-      for (Node& node : nodes_) step(node);
-      if (std::chrono::steady_clock::now() >= next_checkpoint) {
-        checkpoint();
-        next_checkpoint += std::chrono::seconds(2);
-      }
-    }
+    play(length / 2);
+    end_every_call();
+    const long long before = money();
+    money_phase_ = true;
+    play(length - length / 2);
+    end_every_call();
+    EXPECT_EQ(money(), before) << "the ATM made or lost money";
     finish();
   }
 
@@ -154,10 +195,13 @@ class Soak {
       return;
     }
     if (node.hung_up || !answered(node)) return;
+    const std::size_t seen = node.answered;
     node.answered = node.door->raw_output().size();
     node.typed_at = std::chrono::steady_clock::now();
     const int roll = static_cast<int>(rng_() % 100);
-    if (kills_ && roll < 2) {
+    // No kills among the transfers: a kill between the receiver's credit and the caller's
+    // debit makes the amount, as the ATM chooses over losing it.
+    if (kills_ && !money_phase_ && roll < 2) {
       ::kill(node.door->pid(), SIGKILL);
       node.killed = true;
       ++tally_.kills;
@@ -170,6 +214,9 @@ class Soak {
       // Past the intro and whatever the start shows to the title menu, then into the game.
       node.entered = node.door->raw_output().find("What do you want to do") != std::string::npos;
       node.door->type(node.entered ? "E\r \r" : " ");
+    } else if (money_phase_) {
+      const std::string shown = strip_codes(std::string_view(node.door->raw_output()).substr(seen));
+      node.door->type(money_keys(shown, rng_, static_cast<int>(nodes_.size())));
     } else {
       node.door->type(random_keys(rng_, static_cast<int>(nodes_.size())));
     }
@@ -214,6 +261,7 @@ class Soak {
       std::fprintf(stderr, "---- node %d\n%s\n", node.number, out.c_str());
     if (out.find(" moves left ][") != std::string::npos) ++tally_.in_game;
     if (out.find("peer around you") != std::string::npos) ++tally_.atm_visits;
+    tally_.transfers += count_of(out, "transfer money to?");
     node.was_killed = node.killed;
     node.killed = false;
     node.door.reset();
@@ -230,10 +278,31 @@ class Soak {
     EXPECT_EQ(dir_.players().size(), nodes_.size()) << "a character was lost or doubled";
   }
 
-  void finish() {
+  void play(std::chrono::seconds length) {
+    const auto end = std::chrono::steady_clock::now() + length;
+    auto next_checkpoint = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < end && !::testing::Test::HasFailure()) {
+      for (Node& node : nodes_) step(node);
+      if (std::chrono::steady_clock::now() >= next_checkpoint) {
+        checkpoint();
+        next_checkpoint += std::chrono::seconds(2);
+      }
+    }
+  }
+
+  void end_every_call() {
     for (Node& node : nodes_) {
       if (node.door) end_call(node);
     }
+  }
+
+  long long money() const {
+    long long sum = 0;
+    for (const PlayerRecord& r : dir_.players()) sum += static_cast<long long>(r.bank) + r.on_hand;
+    return sum;
+  }
+
+  void finish() {
     // Every node once more, quietly: a call that follows any ending meets no conflict.
     for (Node& node : nodes_) {
       start_call(node);
@@ -249,6 +318,7 @@ class Soak {
 
   GameDir dir_;
   bool kills_;
+  bool money_phase_ = false;
   std::vector<Node> nodes_;
   std::mt19937 rng_{static_cast<unsigned>(setting("SOAK_SEED", 16))};
   Tally tally_;
@@ -260,9 +330,11 @@ TEST(Soak, ManyNodesWithKillsAndHangUps) {
   soak.run(std::chrono::seconds(setting("SOAK_SECONDS", 20)));
   const Tally& t = soak.tally();
   std::printf(
-      "soak: %d nodes, %ld calls (%ld in the game, %ld at the ATM), %ld kills, %ld hang-ups, "
+      "soak: %d nodes, %ld calls (%ld in the game, %ld at the ATM, %ld transfers asked), %ld "
+      "kills, %ld hang-ups, "
       "%ld calls after a kill, %ld checkpoints\n",
-      nodes, t.calls, t.in_game, t.atm_visits, t.kills, t.hang_ups, t.takeovers, t.checkpoints);
+      nodes, t.calls, t.in_game, t.atm_visits, t.transfers, t.kills, t.hang_ups, t.takeovers,
+      t.checkpoints);
   EXPECT_GT(t.in_game, nodes);
 }
 
