@@ -20,19 +20,6 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// NODE followed by four digits and .DAT; anything else matching NODE*.DAT is foreign.
-std::optional<int16_t> node_in_name(std::string_view name) {
-  if (name.size() < 8 || name.substr(0, 4) != "NODE") return std::nullopt;
-  if (name.substr(name.size() - 4) != ".DAT") return std::nullopt;
-  if (name.size() != 12) return std::nullopt;
-  int node = 0;
-  for (char c : name.substr(4, 4)) {
-    if (!is_digit(c)) return std::nullopt;
-    node = node * 10 + (c - '0');
-  }
-  return static_cast<int16_t>(node);
-}
-
 // The decimal number at the start of the content; nothing for an empty or foreign file.
 std::optional<int32_t> slot_in_file(const FileHandle& file) {
   char text[16] = {};
@@ -57,6 +44,19 @@ bool locked_by_another(const FileHandle& file) {
 
 }  // namespace
 
+std::optional<int16_t> node_in_file_name(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + 8 || name.substr(0, prefix.size()) != prefix) {
+    return std::nullopt;
+  }
+  if (name.substr(name.size() - 4) != ".DAT") return std::nullopt;
+  int node = 0;
+  for (char c : name.substr(prefix.size(), 4)) {
+    if (!is_digit(c)) return std::nullopt;
+    node = node * 10 + (c - '0');
+  }
+  return static_cast<int16_t>(node);
+}
+
 void write_presence(Game& game, int16_t slot) {
   char text[16];
   const int length = std::snprintf(text, sizeof text, "%d", slot);
@@ -78,7 +78,7 @@ std::vector<Presence> players_online(Game& game) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(game.dir, error)) {
     const std::string name = entry.path().filename().string();
-    const auto node = node_in_name(name);
+    const auto node = node_in_file_name(name, "NODE");
     if (!node) continue;
     FileHandle file = FileHandle::open(entry.path(), O_RDONLY);
     if (!file.is_open()) continue;
@@ -102,4 +102,9 @@ bool other_node_in_game(Game& game) {
     if (file.is_open() && locked_by_another(file)) return true;
   }
   return false;
+}
+
+bool node_is_running(Game& game, int16_t node) {
+  FileHandle file = FileHandle::open(game.path(presence_file_name(node)), O_RDONLY);
+  return file.is_open() && locked_by_another(file);
 }

@@ -2,12 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Game;
 
 std::string presence_file_name(int16_t node);
+// The node of a file named prefix, four digits and .DAT (NODE0003.DAT, FITE0012.DAT);
+// nothing for any other name.
+std::optional<int16_t> node_in_file_name(std::string_view name, std::string_view prefix);
 // Start-up: create this node's file (exclusively) or show the conflict screen and end.
 void claim_node(Game& game);
 // Kit hook: remove this node's file, unless it belongs to another copy.
@@ -28,3 +33,6 @@ std::vector<Presence> players_online(Game& game);
 // True while a node other than this one has a player in the game: its presence file
 // names a slot and is flock'ed by a running door (a file left by a dead node is not).
 bool other_node_in_game(Game& game);
+// True while a running door holds node's presence file (the flock it keeps on it for
+// its whole run); false for a file a dead node left behind, or for no file at all.
+bool node_is_running(Game& game, int16_t node);

@@ -66,4 +66,19 @@ TEST(OtherNodeInGame, CountsOnlyLiveNodesWithASlot) {
   EXPECT_FALSE(other_node_in_game(t.game));
 }
 
+TEST(NodeIsRunning, OnlyWhileADoorHoldsItsFile) {
+  TestGame t;
+  TestGame node;
+  node.game.dir = t.dir;
+  node.game.node_number = 7;
+  EXPECT_FALSE(node_is_running(t.game, 7)) << "no file";
+  claim_node(node.game);
+  EXPECT_TRUE(node_is_running(t.game, 7)) << "at the title menu, file empty";
+  write_presence(node.game, 2);
+  EXPECT_TRUE(node_is_running(t.game, 7));
+  before_exit(node.game);
+  t.write_file("NODE0007.DAT", "2");  // left behind by a node that died
+  EXPECT_FALSE(node_is_running(t.game, 7));
+}
+
 }  // namespace
