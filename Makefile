@@ -1,6 +1,6 @@
 # Thin front to CMake: `make play` starts a local game, `make test` runs every test.
 PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
-            libvterm-dev faketime
+            libvterm-dev faketime chromium
 PRESET ?= default
 BUILD_DIR := build
 ifeq ($(PRESET),ci)
@@ -32,10 +32,11 @@ build: deps
 	@cmake --preset $(PRESET) >/dev/null
 	@env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Only the program: a first game should not wait for the test suites to compile.
+# Only the programs (the door and the sysop's tool): a first game should not wait for the
+# test suites to compile.
 play: deps
 	@cmake --preset $(PRESET) >/dev/null
-	@env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD_DIR) -j $(JOBS) --target noctra
+	@env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD_DIR) -j $(JOBS) --target noctra noctra-sysop
 	@sh tools/prepare_play.sh $(BUILD_DIR)
 	@cd $(BUILD_DIR)/play && ../noctra -N1
 

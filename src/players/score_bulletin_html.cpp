@@ -32,7 +32,7 @@ col.rank{width:6ch}col.path{width:9ch}col.level{width:7ch}col.exp{width:12ch}col
 .hunter{color:#ffffff}.vampire{color:#ff5555}.fallen{color:#555555}
 @media (max-width:520px){
 body{font-size:13px}
-.long{display:none}.short{display:inline}
+.long{display:none}.short{display:inline}h1 .mark{display:none}
 col.rank{width:4ch}col.path{width:8.5ch}col.level{width:4.5ch}col.exp{width:7ch}col.state{width:7.5ch}
 }
 )";
