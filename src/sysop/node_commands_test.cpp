@@ -16,7 +16,7 @@ TEST(SysopNodes, TellsRunningNodesFromFilesLeftBehind) {
   t.write_file("NODE0007.DAT", "0");
   t.write_file("FITE0007.DAT", std::string(84, '\0'));
   t.write_file("NOCTRA.PLX", "");
-  age_file(t, "NOCTRA.PLX", 90);
+  age_file(t, "NOCTRA.PLX", 120);
   const SysopRun r = sysop_run(t, {"nodes"});
   ASSERT_EQ(r.status, sysop::kDone) << r.err;
   EXPECT_NE(r.out.find("NODE0001.DAT  node 1  slot 2  running\n"), std::string::npos) << r.out;
@@ -25,7 +25,8 @@ TEST(SysopNodes, TellsRunningNodesFromFilesLeftBehind) {
             std::string::npos);
   EXPECT_NE(r.out.find("FITE0007.DAT  a fight message for node 7 (not running)"),
             std::string::npos);
-  EXPECT_NE(r.out.find("NOCTRA.PLX  the player file's lock, taken 9"), std::string::npos);
+  EXPECT_NE(r.out.find("NOCTRA.PLX  the player file's lock, taken "), std::string::npos);
+  EXPECT_NE(r.out.find(" s ago (left behind)\n"), std::string::npos) << r.out;
   TestGame empty;
   EXPECT_EQ(sysop_run(empty, {"nodes"}).out, "no presence files: no node is running\n");
 }
@@ -43,7 +44,7 @@ TEST(SysopClearStale, RemovesOnlyWhatNoRunningNodeHolds) {
   t.write_file("FITE0003.DAT", "x");  // for the crashed node
   age_file(t, "FITE0003.DAT", 3600);
   t.write_file("NOCTRA.PLX", "");
-  age_file(t, "NOCTRA.PLX", 61);
+  age_file(t, "NOCTRA.PLX", 90);
   t.write_file("NODE00x1.DAT", "9");  // not a presence file's name
   age_file(t, "NODE00x1.DAT", 3600);
 

@@ -19,8 +19,10 @@
 namespace sysop {
 namespace {
 
-// Alters the record; returns the refusal, or nothing when it may be written.
-using Change = std::function<std::optional<std::string>(PlayerRecord&)>;
+// Alters the record, seeing every record of the file; returns the refusal, or nothing
+// when it may be written.
+using Change = std::function<std::optional<std::string>(
+    PlayerRecord&, const std::vector<PlayerRecord>&, int64_t slot)>;
 
 std::vector<PlayerRecord> decode_all(const std::vector<unsigned char>& bytes) {
   std::vector<PlayerRecord> records;
@@ -54,7 +56,7 @@ int change_player(Command& c, const Change& change, const char* verb) {
     return kPlayerOnline;
   }
   PlayerRecord changed = stored;
-  if (auto refused = change(changed)) {
+  if (auto refused = change(changed, records, *slot)) {
     c.err << "noctra-sysop: " << *refused << "; nothing written\n";
     return kRefused;
   }
@@ -80,6 +82,20 @@ std::string changes_between(const PlayerRecord& before, const PlayerRecord& afte
       text += "  " + std::string(f.name) + ": " + shown_text(was) + " -> " + shown_text(now) + "\n";
   }
   return text;
+}
+
+// A caller finds their record by BBS name, the first one in the file: a second record
+// of the same name could never be played.
+std::optional<std::string> name_in_use(const std::vector<PlayerRecord>& all, int64_t own,
+                                       const PlayerRecord& edited) {
+  for (std::size_t slot = 0; slot < all.size(); ++slot) {
+    if (static_cast<int64_t>(slot) == own) continue;
+    if (same_name(text_of(all[slot].bbs_name), text_of(edited.bbs_name))) {
+      return "slot " + std::to_string(slot) + " already has the BBS name \"" +
+             shown_text(text_of(edited.bbs_name)) + "\"";
+    }
+  }
+  return std::nullopt;
 }
 
 std::string backup_name(std::time_t now, int attempt) {
@@ -129,9 +145,12 @@ int edit_command(Command& c) {
   std::string report;
   const int status = change_player(
       c,
-      [&](PlayerRecord& r) {
+      [&](PlayerRecord& r, const std::vector<PlayerRecord>& all, int64_t slot) {
         const PlayerRecord before = r;
         auto refused = apply_assignments(r, assignments);
+        if (!refused && text_of(r.bbs_name) != text_of(before.bbs_name)) {
+          refused = name_in_use(all, slot, r);
+        }
         if (!refused) report = changes_between(before, r);
         return refused;
       },
@@ -143,7 +162,7 @@ int edit_command(Command& c) {
 int delete_command(Command& c) {
   return change_player(
       c,
-      [](PlayerRecord& r) -> std::optional<std::string> {
+      [](PlayerRecord& r, const std::vector<PlayerRecord>&, int64_t) -> std::optional<std::string> {
         if (text_of(r.bbs_name) == kDeletedMark) return "that player is already deleted";
         // As the game marks them: only the start of bbs_name is overwritten.
         std::copy(kDeletedMark.begin(), kDeletedMark.end(), r.bbs_name);

@@ -35,11 +35,14 @@ TEST_F(SysopRecords, EditSetsEveryNamedFieldAndNothingElse) {
   EXPECT_EQ(lucy.bank, 2147483647);
   EXPECT_EQ(lucy.hit_points, -3);
   EXPECT_NE(r.out.find("level: 1 -> 7"), std::string::npos) << r.out;
+  // Its own BBS name in other letters is no clash.
+  EXPECT_EQ(sysop_run(t, {"edit", "1", "bbs_name=LUCY WESTENRA"}).status, sysop::kDone);
   // The other records are the same bytes as before.
   const std::string after = t.read_file("NOCTRA.PLR");
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after.substr(0, 172), before.substr(0, 172));
   EXPECT_EQ(after.substr(344), before.substr(344));
+  EXPECT_EQ(text_of(t.record(1).bbs_name), "LUCY WESTENRA");
 }
 
 TEST_F(SysopRecords, EveryRefusedEditWritesNothing) {
@@ -83,6 +86,7 @@ TEST_F(SysopRecords, EveryRefusedEditWritesNothing) {
       {{"last_played=12-24-026"}, sysop::kRefused, "must be a date"},
       {{"birth_date=2-7-72"}, sysop::kRefused, "birth_date must be a date"},
       {{"level=5", "faith=12"}, sysop::kRefused, "faith must be"},  // all or nothing
+      {{"bbs_name=mina HARKER"}, sysop::kRefused, "slot 0 already has the BBS name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.assignments.back());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,19 @@ e2e::ProgramRun sysop(const GameDir& dir, std::vector<std::string> args) {
   return e2e::run_program(args);
 }
 
+// From the main menu back to the BBS; meanwhile runs while the door saves on the way out.
+template <typename F>
+::testing::AssertionResult quit(StdioDoor& node, F&& meanwhile) {
+  node.type("Q");
+  if (auto r = node.wait_for_output("QUIT?"); !r) return r;
+  node.type("Y");
+  if (auto r = meanwhile(); !r) return r;
+  if (auto r = node.wait_for_output("Press Any Key to Return to "); !r) return r;
+  node.type(" ");
+  if (node.wait_exit() != 0) return ::testing::AssertionFailure() << "the door did not end with 0";
+  return ::testing::AssertionSuccess();
+}
+
 TEST(SysopBesideANode, EditsWhileTheNodeSavesAreNeitherLostNorTorn) {
   GameDir dir;
   dir.write_players({today("Mina Harker", "Mina", 0), today("Lucy Westenra", "Lucy", 1)});
@@ -82,13 +96,7 @@ TEST(SysopBesideANode, EditsWhileTheNodeSavesAreNeitherLostNorTorn) {
     // Mina is in the game now: her own node would write its copy over an edit.
     const auto refused = sysop(dir, {"edit", "Mina", "level=9"});
     EXPECT_EQ(refused.status, 4) << refused.output;
-    node.type("Q");
-    ASSERT_TRUE(node.wait_for_output("QUIT?"));
-    node.type("Y");
-    ASSERT_TRUE(edit_lucy());  // while the door saves her on the way out
-    ASSERT_TRUE(node.wait_for_output("Press Any Key to Return to "));
-    node.type(" ");
-    ASSERT_EQ(node.wait_exit(), 0);
+    ASSERT_TRUE(quit(node, edit_lucy));  // the edit while the door saves her on the way out
   }
 
   const std::vector<PlayerRecord> players = dir.players();
@@ -103,6 +111,22 @@ TEST(SysopBesideANode, EditsWhileTheNodeSavesAreNeitherLostNorTorn) {
   EXPECT_EQ(encode_player(lucy), encode_player(lucy_before)) << "only the edited field changed";
   EXPECT_FALSE(dir.exists("NOCTRA.PLX"));
   EXPECT_FALSE(dir.exists("NODE0001.DAT"));
+}
+
+TEST(DoorBulletins, TheDaysFirstStartWritesThemWhereTheConfigurationSays) {
+  GameDir dir;
+  dir.write_players({today("Mina Harker", "Mina", 0), today("Lucy Westenra", "Lucy", 1)});
+  dir.write_door_sys(e2e::DoorSys{});
+  dir.write_config(1, {"ScoreBulletins www"});
+  std::filesystem::create_directories(dir.path("www"));
+  StdioDoor node(dir, e2e::with_args({"-N1"}));
+  ASSERT_TRUE(node.wait_for_output("More..."));
+  node.type(" ");
+  ASSERT_TRUE(node.wait_for_output("What do you want to do"));  // past the maintenance
+  EXPECT_NE(dir.read("www/SCORES.HTML").find("<td>Lucy</td>"), std::string::npos);
+  EXPECT_NE(dir.read("www/SCORES.ASC").find("Vampire-hunters 1"), std::string::npos);
+  EXPECT_TRUE(dir.exists("www/SCORES.ANS"));
+  EXPECT_TRUE(quit(node, [] { return ::testing::AssertionSuccess(); }));
 }
 
 }  // namespace
