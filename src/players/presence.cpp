@@ -104,7 +104,15 @@ bool other_node_in_game(Game& game) {
   return false;
 }
 
-bool node_is_running(Game& game, int16_t node) {
-  FileHandle file = FileHandle::open(game.path(presence_file_name(node)), O_RDONLY);
+bool node_is_running(const Game& game, int node) {
+  FileHandle file =
+      FileHandle::open(game.path(presence_file_name(static_cast<int16_t>(node))), O_RDONLY);
   return file.is_open() && locked_by_another(file);
+}
+
+bool remove_stale_presence(const Game& game, int node) {
+  const auto path = game.path(presence_file_name(static_cast<int16_t>(node)));
+  FileHandle file = FileHandle::open(path, O_RDONLY);
+  if (!file.is_open() || ::flock(file.fd(), LOCK_EX | LOCK_NB) != 0) return false;
+  return ::unlink(path.c_str()) == 0;
 }

@@ -33,6 +33,10 @@ std::vector<Presence> players_online(Game& game);
 // True while a node other than this one has a player in the game: its presence file
 // names a slot and is flock'ed by a running door (a file left by a dead node is not).
 bool other_node_in_game(Game& game);
-// True while a running door holds node's presence file (the flock it keeps on it for
-// its whole run); false for a file a dead node left behind, or for no file at all.
-bool node_is_running(Game& game, int16_t node);
+// True while a running copy holds this node's presence file (a file left behind by a
+// copy that died is not held).
+bool node_is_running(const Game& game, int node);
+// Removes node's presence file unless a running copy holds it: the file's own lock is
+// taken for the removal, so a copy starting on that node meanwhile waits for it or
+// finds it held. True when a file was removed.
+bool remove_stale_presence(const Game& game, int node);

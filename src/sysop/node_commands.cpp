@@ -1,7 +1,6 @@
 // The files nodes leave in the game directory: nodes shows them, clear-stale removes
 // those that no running node holds.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,15 +57,6 @@ std::time_t age_of(Command& c, std::string_view name, struct stat* info = nullpt
   return c.clock.now() - found.st_mtime;
 }
 
-// Removed only while this holds the file's lock itself: a door holding it is running,
-// and one starting now waits until the file is gone.
-bool remove_unheld(Game& game, const std::string& name) {
-  FileHandle file = FileHandle::open(game.path(name), O_RDONLY);
-  if (!file.is_open()) return false;
-  if (::flock(file.fd(), LOCK_EX | LOCK_NB) != 0) return false;
-  return ::unlink(game.path(name).c_str()) == 0;
-}
-
 // The lock file is only a name; one taken afresh since it was looked at is left alone.
 bool remove_old_lock(Command& c) {
   struct stat before {};
@@ -111,7 +101,7 @@ int clear_stale_command(Command& c) {
   for (const NodeFile& f : node_files(game, "NODE")) {
     if (age_of(c, f.name) <= kStaleSeconds) continue;
     const std::string content = content_of(game, f.name);
-    if (remove_unheld(game, f.name)) {
+    if (remove_stale_presence(game, f.node)) {
       said(f.name + " (" + content + "; no running node held it)");
     }
   }

@@ -1,7 +1,6 @@
 #include "support/sysop_support.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +9,8 @@
 #include <ctime>
 #include <sstream>
 
+#include "kit/connection.h"
+#include "kit/door_kit.h"
 #include "players/presence.h"
 #include "sysop/sysop.h"
 
@@ -25,10 +26,6 @@ RunningNode::RunningNode(const TestGame& t, int16_t node, int slot) {
   int ready[2];
   int release[2];
   if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-  const std::string path = t.path(presence_file_name(node)).string();
-  char content[16];
-  std::snprintf(content, sizeof content, "%d", slot);
-  const std::string text = slot >= 0 ? content : "";
   pid_ = ::fork();
   if (pid_ == 0) {
     // Only its own two pipe ends: a write end of another node's pipe held here would
@@ -36,20 +33,29 @@ RunningNode::RunningNode(const TestGame& t, int16_t node, int slot) {
     for (int fd = 3; fd < 1024; ++fd) {
       if (fd != ready[1] && fd != release[0]) ::close(fd);
     }
-    // As claim_node and the entry into the game leave it: created, locked, the slot in it.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
-    ::flock(fd, LOCK_EX);
-    if (::write(fd, text.data(), text.size()) < 0) ::_exit(1);
+    // The door's own claim and entry, so the file is held however the door holds it.
+    kit::FakeClock clock;
+    kit::DoorKit door(clock);
+    door.use_connection(std::make_unique<kit::ScriptedConnection>());
+    door.dir = t.dir;
+    door.settings.read_door_information = false;
+    door.config.disable_logging = true;
+    door.init();
+    Game game(door);
+    game.dir = t.dir;
+    game.node_number = node;
+    claim_node(game);
+    if (slot >= 0) write_presence(game, static_cast<int16_t>(slot));
     if (::write(ready[1], "r", 1) < 0) ::_exit(1);
     char c;
     while (::read(release[0], &c, 1) > 0) {
     }
-    ::_exit(0);
+    ::_exit(0);  // as a crash would: the file stays, no longer held
   }
   ::close(ready[1]);
   ::close(release[0]);
   char c;
-  (void)::read(ready[0], &c, 1);  // the lock is held from here on
+  (void)::read(ready[0], &c, 1);  // the file is held from here on
   ::close(ready[0]);
   release_fd_ = release[1];
 }

@@ -18,8 +18,9 @@ struct SysopRun {
 // noctra-sysop --dir <t.dir> args...
 SysopRun sysop_run(TestGame& t, std::vector<std::string> args);
 
-// A door in another process that has claimed NODEnnnn.DAT (holding its lock) and, when
-// slot is 0 or more, entered the game at that slot. Ends when the object goes.
+// A door in another process that has claimed NODEnnnn.DAT and, when slot is 0 or more,
+// entered the game at that slot. Ends when the object goes, leaving its file behind as
+// a crashed door would.
 class RunningNode {
  public:
   RunningNode(const TestGame& t, int16_t node, int slot);
