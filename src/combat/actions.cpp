@@ -54,7 +54,7 @@ int16_t bite_damage(Game& game, const PlayerRecord& a, const PlayerRecord& d) {
   int16_t base = wrap16((a.strength - d.strength) + (a.dexterity - d.dexterity) + 2 * a.thirst -
                         d.constitution / 2 + a.charisma);
   if (base < 0) base = 0;
-  int16_t tenth = static_cast<int16_t>(d.max_hit_points / 10);
+  int16_t tenth = wrap16(d.max_hit_points / 10);
   int16_t spread = random_below(game, tenth);
   return wrap16((base + spread + tenth) * a.level);
 }
@@ -121,7 +121,7 @@ bool player_ward(Game& game) {
   }
   if (roll >= target) {
     int16_t damage = wrap16((a.ward + a.ward_bonus) * a.level +
-                            random_below(game, static_cast<int16_t>(d.max_hit_points / 10)));
+                            random_below(game, wrap16(d.max_hit_points / 10)));
     d.hit_points = wrap16(d.hit_points - damage);
     game.door.printf("`grey`You inflict `white`%d`grey` HP of damage!\n\r", damage);
   } else {

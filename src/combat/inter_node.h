@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-struct Game;
+#include "combat/fight_end.h"
 
-enum class FightOutcome { Fell, Escaped, NoAnswer };
+struct Game;
 
 // Precondition: game.other holds the target found by find_other_player.
 FightOutcome challenge_node(Game& game, int16_t node);

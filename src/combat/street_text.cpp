@@ -1,7 +1,7 @@
 #include "combat/street_text.h"
 
-#include "game/words.h"
 #include "game/game.h"
+#include "game/words.h"
 
 void tell_stalking_hunter(Game& game, const GenderWords& words, const char* weapon,
                           int16_t weapon_bonus) {

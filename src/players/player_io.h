@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,12 @@ std::optional<PlayerRecord> read_record(const FileHandle& file, int64_t slot);
 bool write_record(const FileHandle& file, int64_t slot, const PlayerRecord& record);
 // Every byte of the file from its start, in whole records.
 std::vector<unsigned char> read_whole_records(const FileHandle& file);
+// Reads the file's whole records from the start in blocks of many records, handing each
+// block to use(records, count, first_slot): one pass over a large file without holding
+// all of it in memory.
+void for_each_record_block(const FileHandle& file,
+                           const std::function<void(const unsigned char* records, std::size_t count,
+                                                    int64_t first_slot)>& use);
 // Writes all of bytes, retrying short writes.
 bool write_all(const FileHandle& file, const unsigned char* bytes, std::size_t size);
 

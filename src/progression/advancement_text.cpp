@@ -1,7 +1,7 @@
 #include "progression/advancement_text.h"
 
-#include "game/words.h"
 #include "game/game.h"
+#include "game/words.h"
 
 namespace {
 

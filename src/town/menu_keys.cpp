@@ -8,6 +8,9 @@
 #include "progression/advancement.h"
 #include "progression/character_sheet.h"
 #include "progression/despair.h"
+#include "town/atm.h"
+#include "town/church.h"
+#include "town/hospital.h"
 
 namespace {
 
@@ -19,10 +22,10 @@ constexpr bool kPaid = true;
 // Places still to be built keep a null place: the key is offered, and a paid one is
 // still charged, so filling in the function is all a later place needs.
 constexpr std::array<MenuKey, 18> kMenuKeys = {{
-    {'$', kHunter, kVampire, kFree, MenuAction::Place, nullptr /* visit_atm */},
-    {'H', kHunter, kVampire, kFree, MenuAction::Place, nullptr /* visit_hospital */},
+    {'$', kHunter, kVampire, kFree, MenuAction::Place, visit_atm},
+    {'H', kHunter, kVampire, kFree, MenuAction::Place, visit_hospital},
     {'E', kHunter, kVampire, kFree, MenuAction::Place, seek_advancement},
-    {'C', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_church */},
+    {'C', kHunter, !kVampire, kPaid, MenuAction::Place, visit_church},
     {'N', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_bookstore */},
     {'W', kHunter, kVampire, kPaid, MenuAction::Place, walk_streets},
     {'F', kHunter, kVampire, kPaid, MenuAction::Place, follow_player},

@@ -70,9 +70,6 @@ std::string DoorSys::text() const {
 }
 
 GameDir::GameDir(bool with_shipped_files) {
-  char pattern[] = "/tmp/noctra-e2e-XXXXXX";
-  if (!::mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary game directory");
-  dir_ = pattern;
   const std::filesystem::path shipped = std::filesystem::path(NOCTRA_SOURCE_DIR) / "gamedir";
   if (with_shipped_files && std::filesystem::is_directory(shipped)) {
     for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
@@ -80,11 +77,6 @@ GameDir::GameDir(bool with_shipped_files) {
         std::filesystem::copy_file(entry.path(), dir_ / entry.path().filename());
     }
   }
-}
-
-GameDir::~GameDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
 }
 
 void GameDir::write(std::string_view name, std::string_view bytes) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "players/player_record.h"
+#include "support/temp_dir.h"
 
 namespace e2e {
 
@@ -34,9 +35,6 @@ class GameDir {
  public:
   // with_shipped_files: copy NOCTRA_SOURCE_DIR/gamedir/* in first.
   explicit GameDir(bool with_shipped_files = true);
-  ~GameDir();
-  GameDir(const GameDir&) = delete;
-  GameDir& operator=(const GameDir&) = delete;
 
   const std::filesystem::path& path() const { return dir_; }
   std::filesystem::path path(std::string_view name) const { return dir_ / std::string(name); }
@@ -58,7 +56,8 @@ class GameDir {
   std::vector<PlayerRecord> players() const;
 
  private:
-  std::filesystem::path dir_;
+  TempDir temp_{"noctra-e2e"};
+  std::filesystem::path dir_ = temp_.path();
 };
 
 }  // namespace e2e
