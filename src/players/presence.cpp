@@ -42,6 +42,12 @@ bool locked_by_another(const FileHandle& file) {
   return errno == EWOULDBLOCK;
 }
 
+// A running door holds its presence file's flock for as long as it runs.
+bool held_by_running_door(const std::filesystem::path& path) {
+  FileHandle file = FileHandle::open(path, O_RDONLY);
+  return file.is_open() && locked_by_another(file);
+}
+
 }  // namespace
 
 std::optional<int16_t> node_in_file_name(std::string_view name, std::string_view prefix) {
@@ -98,16 +104,13 @@ bool other_node_in_game(Game& game) {
   const std::string own = presence_file_name(game.node_number);
   for (const Presence& p : players_online(game)) {
     if (p.name == own) continue;
-    FileHandle file = FileHandle::open(game.path(p.name), O_RDONLY);
-    if (file.is_open() && locked_by_another(file)) return true;
+    if (held_by_running_door(game.path(p.name))) return true;
   }
   return false;
 }
 
 bool node_is_running(const Game& game, int node) {
-  FileHandle file =
-      FileHandle::open(game.path(presence_file_name(static_cast<int16_t>(node))), O_RDONLY);
-  return file.is_open() && locked_by_another(file);
+  return held_by_running_door(game.path(presence_file_name(static_cast<int16_t>(node))));
 }
 
 bool remove_stale_presence(const Game& game, int node) {

@@ -33,8 +33,8 @@ std::vector<Presence> players_online(Game& game);
 // True while a node other than this one has a player in the game: its presence file
 // names a slot and is flock'ed by a running door (a file left by a dead node is not).
 bool other_node_in_game(Game& game);
-// True while a running copy holds this node's presence file (a file left behind by a
-// copy that died is not held).
+// True while a running door holds node's presence file; false once the file is gone or
+// was left behind by a door that died.
 bool node_is_running(const Game& game, int node);
 // Removes node's presence file unless a running copy holds it: the file's own lock is
 // taken for the removal, so a copy starting on that node meanwhile waits for it or
