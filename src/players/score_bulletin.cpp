@@ -132,6 +132,16 @@ std::string render(const ScoreTable& table, bool colour) {
   return out;
 }
 
+// A stored handle is typed text, but a damaged record could hold control bytes, which
+// in SCORES.ANS would act on the caller's terminal.
+std::string printable(std::string_view handle) {
+  std::string out(handle);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return out;
+}
+
 }  // namespace
 
 ScoreTable score_table(const std::vector<PlayerRecord>& records, std::time_t now, int top) {
@@ -149,7 +159,7 @@ ScoreTable score_table(const std::vector<PlayerRecord>& records, std::time_t now
   const std::size_t shown = std::min(living.size(), static_cast<std::size_t>(std::max(top, 0)));
   for (std::size_t i = 0; i < shown; ++i) {
     const PlayerRecord& r = *living[i];
-    table.rows.push_back({static_cast<int>(i + 1), std::string(text_of(r.handle)), r.level,
+    table.rows.push_back({static_cast<int>(i + 1), printable(text_of(r.handle)), r.level,
                           r.experience, r.is_vampire != 0, r.hit_points == 0});
   }
   return table;

@@ -44,6 +44,9 @@ TEST(ScoreTable, BestFirstWithoutTheDeletedAndWithTheCounts) {
   EXPECT_EQ(table.rows[2].handle, "Player 2");
   EXPECT_TRUE(table.rows[2].fallen);
   EXPECT_EQ(table.hunters, 3);
+  // A damaged handle's control bytes never reach a caller's terminal.
+  set_text(records[4].handle, "Bad\x1b[2J\x7f");
+  EXPECT_EQ(score_table(records, kChristmasEve, 1).rows[0].handle, "Bad?[2J?");
   EXPECT_EQ(table.vampires, 2);
 }
 
