@@ -1,5 +1,8 @@
 // The door from start to the way back to the BBS, run as a sysop or a BBS runs it.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
 
 #include "e2e/support/door_process.h"
 #include "e2e/support/game_dir.h"
@@ -88,21 +91,35 @@ TEST(Startup, SecondCopyOnTheSameNodeStopsAtTheConflictScreen) {
   EXPECT_EQ(second.wait_exit(), 0);
   EXPECT_TRUE(dir.exists("NODE0001.DAT"));
   EXPECT_TRUE(first.running());
+  EXPECT_NE(
+      dir.read("DOOR.LOG").find("node numbering conflict: NODE0001.DAT is held by a running copy"),
+      std::string::npos)
+      << dir.read("DOOR.LOG");
 
   first.type("qy ");
   EXPECT_EQ(first.wait_exit(), 0);
   EXPECT_FALSE(dir.exists("NODE0001.DAT"));
 }
 
-TEST(Startup, StaleNodeFileIsLeftForTheSysop) {
+TEST(Startup, NodeOfAKilledCopyIsTakenOverAndLogged) {
   GameDir dir;
-  dir.write_local_config(2);
-  dir.write("NODE0002.DAT", "4");
-  DoorProcess door(dir, node(2));
-  ASSERT_TRUE(door.wait_for("ERROR: There is a node numbering conflict!"));
-  door.type(" ");
-  EXPECT_EQ(door.wait_exit(), 0);
-  EXPECT_EQ(dir.read("NODE0002.DAT"), "4");
+  dir.write_local_config(1);
+  DoorProcess killed(dir, node(1));
+  reach_title_menu(killed);
+  ASSERT_EQ(::kill(killed.pid(), SIGKILL), 0);
+  EXPECT_EQ(killed.wait_exit(), 128 + SIGKILL);
+  ASSERT_TRUE(dir.exists("NODE0001.DAT")) << "a killed copy cannot clean up";
+
+  DoorProcess next(dir, node(1));
+  reach_title_menu(next);
+  EXPECT_EQ(next.screen_text().find("conflict"), std::string::npos);
+  EXPECT_NE(dir.read("DOOR.LOG")
+                .find("NODE0001.DAT was left by a copy that is no longer running: taken over"),
+            std::string::npos)
+      << dir.read("DOOR.LOG");
+  next.type("qy ");
+  EXPECT_EQ(next.wait_exit(), 0);
+  EXPECT_FALSE(dir.exists("NODE0001.DAT"));
 }
 
 TEST(Startup, DroppedLineFreesTheNode) {
