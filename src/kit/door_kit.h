@@ -24,7 +24,8 @@ struct DoorExit {
   int errorlevel;
 };
 
-enum class ExitReason { Normal, CarrierLost, TimeUp, Inactivity, Sysop, NoDropFile };
+// Refused: the door would not start with what it was given (a setting it cannot use).
+enum class ExitReason { Normal, CarrierLost, TimeUp, Inactivity, Sysop, NoDropFile, Refused };
 
 // Errorlevels of the ways the kit ends the door by itself (the game's own exits are 0).
 inline constexpr int kErrorlevelCarrierLost = 1;
