@@ -1,6 +1,9 @@
 // The caller's keys at a question and on a typed line.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/test_door.h"
 
 namespace kit {
@@ -34,6 +37,16 @@ TEST(GetAnswer, EscapeOnItsOwnLeavesTheNextKey) {
   TestDoor t;
   t.types("\x1by");
   EXPECT_EQ(t.door.get_answer("YN"), 'Y');
+}
+
+TEST(GetKey, CursorAndFunctionKeysAreOneKeyEach) {
+  // As terminals send them: up, F5, F1 in application mode, shift-F4, then a letter; an
+  // escape on its own before a letter stays two keys.
+  TestDoor t;
+  t.types("\x1b[A\x1b[15~\x1bOP\x1b[1;2Sx\x1by");
+  for (int expected : std::vector<int>{27, 27, 27, 27, 'x', 27, 'y'})
+    EXPECT_EQ(t.door.get_key(true), expected);
+  EXPECT_EQ(t.door.get_key(false), 0);
 }
 
 TEST(InputStr, EchoesKeepsTheRangeAndTheLengthAndEndsTheLine) {

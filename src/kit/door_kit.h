@@ -84,7 +84,8 @@ class DoorKit {
   void set_attrib(uint8_t attribute);
   bool send_file(std::string_view name);
   void clear_screen();
-  // The next key; with wait false, 0 when none is waiting.
+  // The next key; with wait false, 0 when none is waiting. A cursor or function key's
+  // escape sequence (ESC [ ... final, ESC O x) is one key and comes back as ESC.
   int get_key(bool wait);
   // Waits for a key of set (letters in either case); returns it as written in set.
   char get_answer(std::string_view set);
@@ -119,8 +120,10 @@ class DoorKit {
   std::optional<unsigned char> next_byte();
   // A key that arrives within ms, or nothing.
   std::optional<unsigned char> key_within(int ms);
-  // get_key(true), with a cursor or function key's escape sequence read as one key, 0.
-  int get_typed_key();
+  // One byte as it came, ESC included.
+  int next_key(bool wait);
+  // After an ESC: the rest of a cursor or function key's sequence, if one follows.
+  void skip_key_sequence();
   static constexpr int kKeySequenceMs = 50;
   void note_key();
   void collect_input();

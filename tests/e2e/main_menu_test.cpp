@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "e2e/support/door_process.h"
 #include "e2e/support/game_dir.h"
@@ -71,6 +72,44 @@ TEST(MainMenuEndToEnd, SheetExpertModeAPaidVisitAndQuit) {
   const PlayerRecord saved = decode_player(reinterpret_cast<const unsigned char*>(file.data()));
   EXPECT_EQ(saved.moves, 9);
   EXPECT_EQ(std::string(text_of(saved.handle)), "Nightshade");
+}
+
+}  // namespace
+
+namespace {
+
+// Cursor and function keys come as ESC [ ... or ESC O x in one write, as a terminal sends
+// them. At a More prompt the whole key is used up: its letters answer no later question.
+TEST(MainMenuEndToEnd, CursorKeysAtMorePromptsAnswerNothing) {
+  e2e::GameDir dir;
+  dir.write_local_config(1);
+  dir.write_players({sysop_hunter()});
+  e2e::DoorProcess door(dir, e2e::with_args({"-N1"}));
+  ASSERT_TRUE(door.wait_for_output("More..."));  // the intro
+  door.type("\x1b[D");                           // left arrow: its D is Documentation
+  ASSERT_TRUE(door.wait_for_output("What do you want to do"));
+  door.type("e");
+  ASSERT_TRUE(door.wait_for_output("[$HECNWFGLSTYPQXOK?]> "));
+  door.type("y");
+  ASSERT_TRUE(door.wait_for("Name: Nightshade"));
+  ASSERT_TRUE(door.wait_for_output("More..."));
+  door.type("\x1b[C");  // right arrow: its C is the church, a move
+  ASSERT_TRUE(door.wait_for_output("[$HECNWFGLSTYPQXOK?]> "));
+  door.type("y");
+  ASSERT_TRUE(door.wait_for_output("More..."));
+  door.type("\x1bOP");  // F1 in application mode: O is the other places, P the list
+  ASSERT_TRUE(door.wait_for_output("[$HECNWFGLSTYPQXOK?]> "));
+  door.type("q");
+  ASSERT_TRUE(door.wait_for_output("Are you sure you want to QUIT? (Y/N) "));
+  door.type("y");
+  ASSERT_TRUE(door.wait_for_output("Press Any Key"));
+  door.type("\x1b[A");
+  EXPECT_EQ(door.wait_exit(), 0);
+
+  EXPECT_EQ(door.raw_output().find(dir.read("ONLINE.DOC").substr(0, 40)), std::string::npos);
+  const std::vector<PlayerRecord> saved = dir.players();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].moves, 10);
 }
 
 }  // namespace
