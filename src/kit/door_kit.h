@@ -125,6 +125,8 @@ class DoorKit {
   // After an ESC: the rest of a cursor or function key's sequence, if one follows.
   void skip_key_sequence();
   static constexpr int kKeySequenceMs = 50;
+  // An LF or NUL this soon after a CR is the rest of the same Enter.
+  static constexpr int kLineEndMs = 100;
   void note_key();
   void collect_input();
   void check_carrier();
@@ -165,7 +167,7 @@ class DoorKit {
   int time_warned_at_ = -1;
   int64_t last_status_ms_ = -1;
   std::deque<unsigned char> keys_;  // collected by kernel(), read by get_key()
-  bool last_was_cr_ = false;
+  int64_t cr_at_ms_ = -1;           // when the last byte, a CR, came; -1 when the last was not a CR
 };
 
 }  // namespace kit
