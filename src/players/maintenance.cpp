@@ -83,6 +83,7 @@ std::vector<unsigned char> survivors(Game& game, const std::vector<unsigned char
 // door that dies midway leaves either the old file or the complete new one.
 void replace_player_file(Game& game, FileHandle& temp, const std::vector<unsigned char>& kept) {
   const auto temp_path = game.path(kTempFile);
+  take_mode_and_owner(temp, game.path(kPlayerFile));
   const bool written = write_all(temp, kept.data(), kept.size()) && ::fsync(temp.fd()) == 0;
   if (!temp.close() || !written ||
       std::rename(temp_path.c_str(), game.path(kPlayerFile).c_str()) != 0) {

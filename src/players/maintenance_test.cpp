@@ -1,6 +1,11 @@
 #include "players/maintenance.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "players/presence.h"
 #include "support/players_support.h"
@@ -88,6 +93,33 @@ TEST_F(Maintenance, StalePresenceFileDoesNotBlock) {
   t.write_file("NODE0002.DAT", "1");  // nobody holds it
   run_maintenance(t.game);
   EXPECT_EQ(handles(), (std::vector<std::string>{"Kept"}));
+}
+
+// A group this process may give a file other than its own, where it has one.
+gid_t another_group() {
+  if (::geteuid() == 0) return ::getegid() == 100 ? 50 : 100;
+  std::vector<gid_t> groups(static_cast<std::size_t>(::getgroups(0, nullptr)));
+  groups.resize(
+      static_cast<std::size_t>(::getgroups(static_cast<int>(groups.size()), groups.data())));
+  for (gid_t g : groups) {
+    if (g != ::getegid()) return g;
+  }
+  return ::getegid();
+}
+
+TEST_F(Maintenance, NewFileKeepsTheModeAndGroupOfTheOld) {
+  t.write_players({played("Gone", 90), played("Kept", 0)});
+  const auto file = t.path("NOCTRA.PLR");
+  const gid_t group = another_group();
+  ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), group), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0666), 0);  // shared by the users of every node
+  run_maintenance(t.game);
+  ASSERT_EQ(handles(), (std::vector<std::string>{"Kept"})) << "the file was rewritten";
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0666u);
+  EXPECT_EQ(info.st_gid, group);
+  EXPECT_EQ(info.st_uid, ::geteuid());
 }
 
 TEST_F(Maintenance, MissingFileIsReportedAndNothingCreated) {

@@ -37,6 +37,10 @@ std::optional<PlayerRecord> read_record(const FileHandle& file, int64_t slot);
 bool write_record(const FileHandle& file, int64_t slot, const PlayerRecord& record);
 // Every byte of the file from its start, in whole records.
 std::vector<unsigned char> read_whole_records(const FileHandle& file);
+// Gives a file about to be renamed over old the mode, group and owner of old, as far as
+// this process may set them, so a file shared between the users of several nodes stays
+// shared. Nothing when old does not exist.
+void take_mode_and_owner(const FileHandle& file, const std::filesystem::path& old);
 // Writes all of bytes, retrying short writes.
 bool write_all(const FileHandle& file, const unsigned char* bytes, std::size_t size);
 
