@@ -71,8 +71,9 @@ TEST_F(Maintenance, TornLastRecordIsNotCopied) {
   EXPECT_EQ(t.read_file("NOCTRA.PLR").size(), 2u * 172);
 }
 
-TEST_F(Maintenance, RecordsStayPutWhileAnotherNodeHasAPlayerInTheGame) {
-  t.write_players({played("Gone", 90), played("Playing", 0)});
+TEST_F(Maintenance, BusyBoardMarksExpiredRecordsWhereTheyAre) {
+  PlayerRecord playing = played("Playing", 90);  // in the game on node 2 at slot 1
+  t.write_players({played("Gone", 90), playing, played("Kept", 0), played("Old", 31)});
   TestGame other;
   other.game.dir = t.dir;
   other.game.node_number = 2;
@@ -80,12 +81,24 @@ TEST_F(Maintenance, RecordsStayPutWhileAnotherNodeHasAPlayerInTheGame) {
   write_presence(other.game, 1);
 
   run_maintenance(t.game);
-  EXPECT_EQ(handles(), (std::vector<std::string>{"Gone", "Playing"}));
-  EXPECT_NE(t.text().find("done."), std::string::npos);
+  EXPECT_EQ(t.text(), "Performing Maintenance... done.\n\r");
+  EXPECT_EQ(handles(), (std::vector<std::string>{"Gone", "Playing", "Kept", "Old"}))
+      << "no record moves";
+  const std::vector<std::string> names = {kDeletedMark.data(), "bbs Playing", "bbs Kept",
+                                          kDeletedMark.data()};
+  for (std::size_t slot = 0; slot < names.size(); ++slot) {
+    EXPECT_EQ(text_of(t.players()[slot].bbs_name), names[slot]) << slot;
+  }
+  EXPECT_EQ(t.record(1).experience, playing.experience);
+  EXPECT_NE(t.read_file("DOOR.LOG")
+                .find("the player file is not compacted now; 2 expired "
+                      "record(s) marked deleted"),
+            std::string::npos);
+  EXPECT_FALSE(lock_present(t));
 
-  before_exit(other.game);  // that caller leaves: the next start cleans up
+  before_exit(other.game);  // that caller leaves: the next start closes the gaps
   run_maintenance(t.game);
-  EXPECT_EQ(handles(), (std::vector<std::string>{"Playing"}));
+  EXPECT_EQ(handles(), (std::vector<std::string>{"Kept"}));
 }
 
 TEST_F(Maintenance, StalePresenceFileDoesNotBlock) {
