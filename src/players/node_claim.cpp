@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "kit/markup.h"
 #include "output/screen_helpers.h"
 #include "players/presence.h"
 
@@ -19,7 +20,7 @@ void log_line(Game& game, const std::string& text) {
   game.door.printf("`flashing bright red`ERROR: `grey`There is a node numbering conflict!\n\r\n\r");
   game.door.printf("Please alert the SysOp!\n\r\n\r");
   game.door.printf("`bright blue`Press Any Key to Return to `bright yellow`%s...\n\r",
-                   game.door.session.board_name.c_str());
+                   kit::as_typed(game.door.session.board_name).c_str());
   game.door.get_key(true);
   game.door.exit(0, false);
 }

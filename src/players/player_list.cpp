@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "kit/markup.h"
 #include "output/screen_helpers.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
@@ -61,7 +62,7 @@ bool read_entries(Game& game, std::vector<Entry>& entries) {
 void print_entry(Game& game, const Entry& e) {
   game.door.printf("%s", e.is_vampire != 0 ? "`bright red`" : "`bright grey`");
   if (e.hit_points == 0) game.door.printf("`bright black`");
-  game.door.printf("%25s ", e.handle.c_str());
+  game.door.printf("%25s ", kit::as_typed(e.handle).c_str());
   game.door.printf(" %c   ", e.sex);
   game.door.printf("%3d  ", e.level);
   game.door.printf("%10d  ", e.experience);
