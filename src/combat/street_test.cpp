@@ -177,8 +177,11 @@ TEST(StreetFight, TellsTheEncounterWithTheOpponentsWords) {
   };
   const Case cases[] = {
       {true, 'F',
-       "At first she misses you, but she sees; she quickens her pace into an alley.\n\r"},
-      {true, 'M', "You follow him down the dark alley"},
+       "At first she does not notice you, but then she does: she quickens her pace and\n\r"
+       "turns down a dark alley. You follow her, keeping to the shadows.\n\r"},
+      {true, 'M',
+       "but then he does: he quickens his pace and\n\rturns down a dark alley. You "
+       "follow him, keeping"},
       {false, 'F', "You notice that she has seen you; you run down an alley and she follows."},
       {false, 'M', "Cornered at a dead end, you turn to face him.\n\r\n\r"},
   };

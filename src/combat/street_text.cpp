@@ -1,14 +1,15 @@
 #include "combat/street_text.h"
 
-#include "game/words.h"
 #include "game/game.h"
+#include "game/words.h"
 
 void tell_stalking_hunter(Game& game, const GenderWords& words, const char* weapon,
                           int16_t weapon_bonus) {
   game.door.printf(
-      "`grey`At first %s misses you, but %s sees; %s quickens %s pace into an alley.\n\r",
+      "`grey`At first %s does not notice you, but then %s does: %s quickens %s pace and\n\r",
       words.subject, words.subject, words.subject, words.possessive);
-  game.door.printf("You follow %s down the dark alley, keeping to the shadows.\n\r", words.object);
+  game.door.printf("turns down a dark alley. You follow %s, keeping to the shadows.\n\r",
+                   words.object);
   game.door.printf("As you round the corner you are surprised to see that %s is pointing a\n\r",
                    words.subject);
   game.door.printf("%s +%d in your general direction.\n\r\n\r", weapon, weapon_bonus);
