@@ -15,10 +15,12 @@
 #include "kit/clock.h"
 #include "kit/connection.h"
 #include "kit/door_kit.h"
-#include "town/enter_game.h"
 #include "players/maintenance.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
+#include "players/player_list.h"
+#include "support/temp_dir.h"
+#include "town/enter_game.h"
 
 namespace {
 
@@ -27,8 +29,6 @@ constexpr int kRecords = 100000;
 // A game on a silent caller in a fresh directory, on the fake clock.
 struct BenchGame {
   BenchGame() {
-    char pattern[] = "/tmp/noctra-bench-XXXXXX";
-    dir = ::mkdtemp(pattern);
     door.use_connection(std::make_unique<kit::ScriptedConnection>());
     door.dir = dir;
     door.settings.read_door_information = false;
@@ -37,7 +37,6 @@ struct BenchGame {
     game.dir = dir;
     clock.set_now(std::time(nullptr));
   }
-  ~BenchGame() { std::filesystem::remove_all(dir); }
 
   std::filesystem::path path(const char* name) const { return dir / name; }
 
@@ -65,7 +64,8 @@ struct BenchGame {
   kit::FakeClock clock;
   kit::DoorKit door{clock};
   Game game{door};
-  std::filesystem::path dir;
+  TempDir temp{"noctra-bench"};
+  std::filesystem::path dir = temp.path();
 };
 
 void BM_PlayerFindCaller(benchmark::State& state) {
@@ -137,6 +137,35 @@ void BM_PlayerPlainCopy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlayerPlainCopy)->Unit(benchmark::kMillisecond);
+
+// The player list up to its first More prompt, where the caller hangs up. The door
+// ends there, so each run is a fresh call on the same game directory.
+void BM_PlayerListFirstPage(benchmark::State& state) {
+  BenchGame b;
+  b.write_players(kRecords);
+  for (auto _ : state) {
+    state.PauseTiming();
+    kit::FakeClock clock;
+    clock.set_now(b.clock.now());
+    kit::DoorKit door{clock};
+    auto line = std::make_unique<kit::ScriptedConnection>();
+    line->drop_carrier_when_empty();
+    door.use_connection(std::move(line));
+    door.dir = b.dir;
+    door.settings.read_door_information = false;
+    door.session.minutes_left = 600;
+    door.init();
+    Game game{door};
+    game.dir = b.dir;
+    state.ResumeTiming();
+    try {
+      list_players(game);
+    } catch (const kit::DoorExit&) {
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * kRecords * 172);
+}
+BENCHMARK(BM_PlayerListFirstPage)->Unit(benchmark::kMillisecond);
 
 void BM_PlayerLockedSave(benchmark::State& state) {
   BenchGame b;

@@ -11,6 +11,7 @@
 
 #include "kit/door_kit.h"
 #include "kit/stdio_connection.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ double cpu_ms() {
 }
 
 void BM_PromptWait(benchmark::State& state) {
-  char pattern[] = "/tmp/noctra-bench-XXXXXX";
-  const std::filesystem::path dir = ::mkdtemp(pattern);
+  const TempDir temp("noctra-bench");
+  const std::filesystem::path& dir = temp.path();
   for (auto _ : state) {
     int keys[2];
     int output[2];
@@ -66,7 +67,6 @@ void BM_PromptWait(benchmark::State& state) {
     if (key != 'k') state.SkipWithError("the key did not arrive");
     state.counters["cpu_ms_per_10s_wait"] = used;
   }
-  std::filesystem::remove_all(dir);
 }
 
 BENCHMARK(BM_PromptWait)

@@ -44,25 +44,29 @@ support_level() {
   while read -r inc; do
     l=$(layer_of_include "$inc")
     [ "$l" -gt "$level" ] && level=$l
-  done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include "\([^"]*\)".*/\1/p' "$file")
   support_layer[$file]=$level
   echo "$level"
 }
 
 bad=0
+# Untracked files count too: a new file is checked before it is first committed.
 while read -r file; do
   dir=${file#src/}
   dir=${dir%%/*}
   own=$(layer_of_dir "$dir")
   [ "$own" -lt 0 ] && continue
+  [ -f "$file" ] || continue # deleted but not yet committed
   while IFS=: read -r line inc; do
     l=$(layer_of_include "$inc")
     if [ "$l" -gt "$own" ]; then
       echo "$file:$line: includes \"$inc\", a layer above src/$dir"
       bad=1
     fi
-  done < <(grep -n '^#include "' "$file" | sed 's/^\([0-9]*\):#include "\([^"]*\)".*/\1:\2/')
-done < <(git ls-files 'src/*.h' 'src/*.cpp' 2>/dev/null || find src -name '*.h' -o -name '*.cpp')
+  done < <(grep -n '^[[:space:]]*#[[:space:]]*include "' "$file" |
+    sed 's/^\([0-9]*\):[[:space:]]*#[[:space:]]*include "\([^"]*\)".*/\1:\2/')
+done < <(git ls-files --cached --others --exclude-standard 'src/*.h' 'src/*.cpp' 2>/dev/null ||
+  find src -name '*.h' -o -name '*.cpp')
 
 if [ "$bad" -ne 0 ]; then
   echo "Layer check failed: kit <- core (game, output, players) <- places (creation, progression, town, combat) <- door"

@@ -54,7 +54,7 @@ int16_t bite_damage(Game& game, const PlayerRecord& a, const PlayerRecord& d) {
   int16_t base = wrap16((a.strength - d.strength) + (a.dexterity - d.dexterity) + 2 * a.thirst -
                         d.constitution / 2 + a.charisma);
   if (base < 0) base = 0;
-  int16_t tenth = static_cast<int16_t>(d.max_hit_points / 10);
+  int16_t tenth = wrap16(d.max_hit_points / 10);
   int16_t spread = random_below(game, tenth);
   return wrap16((base + spread + tenth) * a.level);
 }
@@ -121,7 +121,7 @@ bool player_ward(Game& game) {
   }
   if (roll >= target) {
     int16_t damage = wrap16((a.ward + a.ward_bonus) * a.level +
-                            random_below(game, static_cast<int16_t>(d.max_hit_points / 10)));
+                            random_below(game, wrap16(d.max_hit_points / 10)));
     d.hit_points = wrap16(d.hit_points - damage);
     game.door.printf("`grey`You inflict `white`%d`grey` HP of damage!\n\r", damage);
   } else {
@@ -158,4 +158,20 @@ void say_something(Game& game, CombatMessage& message) {
   std::memset(message.text, 0, sizeof message.text);
   std::memcpy(message.text, words.data(), words.size() < 77 ? words.size() : 77);
   message.kind = 4;
+}
+
+void show_hit_points(Game& game) {
+  game.door.printf("`cyan` Your Hit Points: %d / %d\n\r", game.current.hit_points,
+                   game.current.max_hit_points);
+  game.door.printf("Their Hit Points: %d / %d\n\r\n\r", game.other.hit_points,
+                   game.other.max_hit_points);
+}
+
+char ask_fight_action(Game& game, const char* hunter_question, const char* hunter_keys,
+                      const char* vampire_question, const char* vampire_keys) {
+  const bool hunter = game.current.is_vampire == 0;
+  game.door.printf("%s", hunter ? hunter_question : vampire_question);
+  const char answer = game.door.get_answer(hunter ? hunter_keys : vampire_keys);
+  game.door.printf("%c\n\r", answer);
+  return answer;
 }

@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "combat/fight_end.h"
 #include "combat/inter_node.h"
 #include "combat/street.h"
 #include "game/game.h"
 #include "game/record_math.h"
 #include "kit/markup.h"
-#include "output/exit_to_bbs.h"
 #include "output/screen_helpers.h"
 #include "players/player_file.h"
 #include "players/presence.h"
@@ -30,9 +30,9 @@ bool same_without_case(std::string_view a, std::string_view b) {
 void win_player_fight(Game& game) {
   PlayerRecord& me = game.current;
   PlayerRecord& them = game.other;
-  int16_t gain = static_cast<int16_t>(them.experience / 10);
+  int16_t gain = wrap16(them.experience / 10);
   me.experience = add_saturated(me.experience, int32_t{gain});
-  them.experience = static_cast<int16_t>(them.experience - gain);
+  them.experience = wrap16(them.experience - gain);
   them.hit_points = 0;
   if (me.hit_points < 1) me.hit_points = 1;
   set_text(them.last_attacker, text_of(me.handle));
@@ -53,29 +53,23 @@ void win_player_fight(Game& game) {
   pause_more(game);
 }
 
+// The other player's side first: what they win is counted from what the current
+// player had before the defeat.
 [[noreturn]] void lose_player_fight(Game& game) {
   PlayerRecord& me = game.current;
   PlayerRecord& them = game.other;
   if (me.is_vampire == 1) {
-    me.thirst = devotion_up(me.thirst);
     them.faith = devotion_up(them.faith);
   } else {
-    me.faith = devotion_down(me.faith);
     them.thirst = devotion_down(them.thirst);
   }
-  int16_t loss = static_cast<int16_t>(me.experience / 10);
-  them.experience = add_saturated(them.experience, int32_t{loss});
+  them.experience = add_saturated(them.experience, me.experience / 10);
   them.on_hand = add_saturated(them.on_hand, int64_t{me.on_hand});
-  me.experience = static_cast<int16_t>(me.experience - loss);
-  me.on_hand = 0;
-  me.hit_points = 0;
   them.hit_points = them.max_hit_points;
+  take_defeat(me);
   save_current_player(game);
   save_other_player(game);
-  game.door.printf("`red`You have been left for dead.\n\r");
-  game.door.printf("`bright red`The victor took the money from your pockets,\n\r");
-  game.door.printf("and you lost ten percent of your experience.`gray`\n\r\n\r");
-  exit_to_bbs(game);
+  leave_for_dead(game);
 }
 
 }  // namespace
@@ -97,7 +91,7 @@ void follow_player(Game& game) {
     if (challenge_node(game, node) == FightOutcome::Fell) settle_player_fight(game);
     return;
   }
-  if (street_fight(game) == 1) return;
+  if (street_fight(game) == FightOutcome::Escaped) return;
   settle_player_fight(game);
 }
 

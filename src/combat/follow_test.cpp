@@ -1,15 +1,19 @@
 #include "combat/follow.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "town/enter_game.h"
 #include "players/presence.h"
 #include "support/combat_support.h"
 #include "support/test_game.h"
+#include "town/enter_game.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct Sides {
   PlayerRecord me;
@@ -28,23 +32,18 @@ Sides seat_two(TestGame& t, bool vampire) {
   return s;
 }
 
-bool shown(const TestGame& t, const std::string& text) {
-  return t.text().find(text) != std::string::npos;
-}
-
 TEST(FollowPlayer, OwnHandleInAnotherCaseIsNotSearched) {
   TestGame t;  // no player file: a search would end the door
   t.game.current = make_player("Caller", "Van Helsing");
   t.types("vAN hELSING\r ");
   EXPECT_EQ(t.run([&] { follow_player(t.game); }), std::nullopt);
-  EXPECT_TRUE(shown(t, "Who do you want to follow?: vAN hELSING"));
-  EXPECT_TRUE(shown(t, "\n\rHaving difficulty accepting who you are, mate?\n\r\n\r"));
-  EXPECT_TRUE(shown(t, "More..."));
-  EXPECT_FALSE(shown(t, "Did you mean"));
+  EXPECT_THAT(t.text(), HasSubstr("Who do you want to follow?: vAN hELSING"));
+  EXPECT_THAT(t.text(), HasSubstr("\n\rHaving difficulty accepting who you are, mate?\n\r\n\r"));
+  EXPECT_THAT(t.text(), HasSubstr("More..."));
+  EXPECT_THAT(t.text(), Not(HasSubstr("Did you mean")));
 }
 
 TEST(FollowPlayer, RefusedTargetsBringNoFight) {
-  if (!player_file_saves()) GTEST_SKIP() << "player file not landed";
   struct Case {
     const char* typed;
     const char* refusal;
@@ -61,8 +60,8 @@ TEST(FollowPlayer, RefusedTargetsBringNoFight) {
     t.write_players({s.me, s.them, make_player("Ally", "Ally Kindred")});
     t.types(c.typed);
     EXPECT_EQ(t.run([&] { follow_player(t.game); }), std::nullopt);
-    EXPECT_TRUE(shown(t, c.refusal)) << t.text();
-    EXPECT_FALSE(shown(t, "You follow"));
+    EXPECT_THAT(t.text(), HasSubstr(c.refusal));
+    EXPECT_THAT(t.text(), Not(HasSubstr("You follow")));
     EXPECT_EQ(encode_player(t.record(1)), encode_player(s.them));
   }
 }
@@ -78,7 +77,6 @@ TEST(SettlePlayerFight, VictoryTakesATenthAndTheCash) {
       {true, 100, 57, 105, 52, 5},
       {false, 32767, 1000, 32767, 900, 100},  // the gain stops at the top
   };
-  const bool saves = player_file_saves();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.vampire) + " " + std::to_string(c.my_experience));
     TestGame t;
@@ -104,15 +102,12 @@ TEST(SettlePlayerFight, VictoryTakesATenthAndTheCash) {
     EXPECT_EQ(text_of(them.last_attacker), text_of(me.handle));
     EXPECT_EQ(c.vampire ? me.thirst : me.faith, c.vampire ? 4 : 6);
     EXPECT_EQ(c.vampire ? them.faith : them.thirst, c.vampire ? 4 : 6);
-    EXPECT_TRUE(shown(t, "You survive and gain " + std::to_string(c.gain) +
-                             " experience.\n\rGoing through their pockets, you find $33.\n\r\n\r"))
-        << t.text();
-    if (saves) {
-      EXPECT_EQ(encode_player(t.record(0)), encode_player(me));
-      EXPECT_EQ(encode_player(t.record(1)), encode_player(them));
-    }
+    EXPECT_THAT(t.text(),
+                HasSubstr("You survive and gain " + std::to_string(c.gain) +
+                          " experience.\n\rGoing through their pockets, you find $33.\n\r\n\r"));
+    EXPECT_EQ(encode_player(t.record(0)), encode_player(me));
+    EXPECT_EQ(encode_player(t.record(1)), encode_player(them));
   }
-  if (!saves) GTEST_SKIP() << "player file saves not landed: records not checked";
 }
 
 TEST(SettlePlayerFight, DefeatPaysTheAbsentPlayerAndRestoresThem) {
@@ -121,7 +116,6 @@ TEST(SettlePlayerFight, DefeatPaysTheAbsentPlayerAndRestoresThem) {
     int16_t their_experience, their_after;
   };
   const Case cases[] = {{false, 57, 66}, {true, 57, 66}, {false, 32760, 32767}};
-  const bool saves = player_file_saves();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.vampire) + " " + std::to_string(c.their_experience));
     TestGame t;
@@ -146,15 +140,12 @@ TEST(SettlePlayerFight, DefeatPaysTheAbsentPlayerAndRestoresThem) {
     EXPECT_EQ(text_of(them.last_attacker), "~");
     EXPECT_EQ(c.vampire ? me.thirst : me.faith, c.vampire ? 6 : 4);
     EXPECT_EQ(c.vampire ? them.faith : them.thirst, c.vampire ? 6 : 4);
-    EXPECT_TRUE(shown(t,
-                      "You have been left for dead.\n\rThe victor took the money from your "
-                      "pockets,\n\rand you lost ten percent of your experience.\n\r\n\r"));
-    if (saves) {
-      EXPECT_EQ(encode_player(t.record(0)), encode_player(me));
-      EXPECT_EQ(encode_player(t.record(1)), encode_player(them));
-    }
+    EXPECT_THAT(t.text(),
+                HasSubstr("You have been left for dead.\n\rThe victor took the money from your "
+                          "pockets,\n\rand you lost ten percent of your experience.\n\r\n\r"));
+    EXPECT_EQ(encode_player(t.record(0)), encode_player(me));
+    EXPECT_EQ(encode_player(t.record(1)), encode_player(them));
   }
-  if (!saves) GTEST_SKIP() << "player file saves not landed: records not checked";
 }
 
 // The caller hits every time for more than any hit points here.
@@ -167,7 +158,6 @@ void overpower(PlayerRecord& me) {
 }
 
 TEST(FollowPlayer, BeatingAnAbsentPlayerSettlesBothRecords) {
-  if (!player_file_saves()) GTEST_SKIP() << "player file not landed";
   TestGame t;
   Sides s = seat_two(t, false);
   overpower(s.me);
@@ -176,7 +166,7 @@ TEST(FollowPlayer, BeatingAnAbsentPlayerSettlesBothRecords) {
   t.game.current = s.me;
   t.types("carm\rYA ");
   EXPECT_EQ(t.run([&] { follow_player(t.game); }), std::nullopt);
-  EXPECT_TRUE(shown(t, "You follow Carmilla down a dimly lit street.\n\r")) << t.text();
+  EXPECT_THAT(t.text(), HasSubstr("You follow Carmilla down a dimly lit street.\n\r"));
   PlayerRecord me = t.record(0);
   PlayerRecord them = t.record(1);
   EXPECT_EQ(me.experience, 5);
@@ -187,13 +177,12 @@ TEST(FollowPlayer, BeatingAnAbsentPlayerSettlesBothRecords) {
 }
 
 TEST(FollowPlayer, EscapeLeavesBothRecordsUntouched) {
-  if (!player_file_saves()) GTEST_SKIP() << "player file not landed";
   TestGame t;
   Sides s = seat_two(t, false);
   t.game.random.set_seed(*seed_giving({{10, 4}}));
   t.types("Carmilla\rYF ");
   EXPECT_EQ(t.run([&] { follow_player(t.game); }), std::nullopt);
-  EXPECT_TRUE(shown(t, "You are able to escape."));
+  EXPECT_THAT(t.text(), HasSubstr("You are able to escape."));
   EXPECT_EQ(encode_player(t.record(0)), encode_player(s.me));
   EXPECT_EQ(encode_player(t.record(1)), encode_player(s.them));
 }
@@ -202,16 +191,15 @@ TEST(FollowPlayer, AnOnlineTargetWhoseNodeDoesNotAnswerSettlesNothing) {
   TestGame t;
   Sides s = seat_two(t, false);
   t.write_file(presence_file_name(2), "1");
-  if (node_of_slot(t.game, 1) != 2) GTEST_SKIP() << "presence files not landed";
+  ASSERT_EQ(node_of_slot(t.game, 1), 2);
   t.types("Carmilla\rY");
   EXPECT_EQ(t.run([&] { follow_player(t.game); }), std::nullopt);
-  EXPECT_TRUE(shown(t, "\n\tNode 2 did not respond.\n\r"));
-  EXPECT_FALSE(shown(t, "Do you:"));
+  EXPECT_THAT(t.text(), HasSubstr("\n\tNode 2 did not respond.\n\r"));
+  EXPECT_THAT(t.text(), Not(HasSubstr("Do you:")));
   EXPECT_EQ(encode_player(t.record(1)), encode_player(s.them));
 }
 
 TEST(FollowPlayer, TheLoserHearsOfItAtTheNextEntry) {
-  if (!player_file_saves()) GTEST_SKIP() << "player file not landed";
   TestGame fight;
   seat_two(fight, false);
   fight.game.other.hit_points = 0;
@@ -222,8 +210,7 @@ TEST(FollowPlayer, TheLoserHearsOfItAtTheNextEntry) {
   later.write_players(fight.players());
   later.types("     ");
   later.run([&] { enter_game(later.game, "Absent"); });
-  EXPECT_TRUE(shown(later, "While you were away, Van Helsing attacked you!\n\r\n\r"))
-      << later.text();
+  EXPECT_THAT(later.text(), HasSubstr("While you were away, Van Helsing attacked you!\n\r\n\r"));
   EXPECT_EQ(text_of(later.record(1).last_attacker), "~");
   EXPECT_EQ(later.record(1).hit_points, later.record(1).max_hit_points);
 }

@@ -1,11 +1,11 @@
 #include "combat/street.h"
 
 #include "combat/actions.h"
-#include "game/record_math.h"
+#include "combat/fight_end.h"
 #include "combat/street_text.h"
-#include "game/words.h"
 #include "game/game.h"
-#include "output/exit_to_bbs.h"
+#include "game/record_math.h"
+#include "game/words.h"
 #include "output/random.h"
 #include "output/screen_helpers.h"
 #include "players/player_file.h"
@@ -19,16 +19,16 @@ int16_t draw(Game& game, int n) {
 void draw_attributes(Game& game, PlayerRecord& npc, int n, int plus) {
   for (int16_t* attribute : {&npc.strength, &npc.intelligence, &npc.wisdom, &npc.dexterity,
                              &npc.constitution, &npc.charisma}) {
-    *attribute = static_cast<int16_t>(*attribute + draw(game, n) + plus);
+    *attribute = wrap16(*attribute + draw(game, n) + plus);
   }
 }
 
 void draw_build(Game& game, PlayerRecord& npc) {
   draw_attributes(game, npc, 14, 4);
-  npc.max_hit_points = static_cast<int16_t>(draw(game, 9) + 41);
+  npc.max_hit_points = wrap16(draw(game, 9) + 41);
   for (int level = 2; level <= npc.level; ++level) {
     draw_attributes(game, npc, 20, 0);
-    npc.max_hit_points = static_cast<int16_t>(npc.max_hit_points + draw(game, 9) + 41);
+    npc.max_hit_points = wrap16(npc.max_hit_points + draw(game, 9) + 41);
   }
   npc.hit_points = npc.max_hit_points;
 }
@@ -42,34 +42,19 @@ void draw_path(Game& game, PlayerRecord& npc, bool hunter_opponent) {
     return;
   }
   npc.is_vampire = 0;
-  npc.weapon = static_cast<int16_t>(draw(game, 4) + 1);
-  npc.weapon_bonus = static_cast<int16_t>(draw(game, 4) - 1);
+  npc.weapon = wrap16(draw(game, 4) + 1);
+  npc.weapon_bonus = wrap16(draw(game, 4) - 1);
   npc.ammo = draw(game, 3);
-  npc.ammo_count = static_cast<int16_t>(draw(game, 10) + 2);
-  npc.ammo_bonus = static_cast<int16_t>(draw(game, 2) - 1);
-  npc.ward = static_cast<int16_t>(draw(game, 6) - 1);
+  npc.ammo_count = wrap16(draw(game, 10) + 2);
+  npc.ammo_bonus = wrap16(draw(game, 2) - 1);
+  npc.ward = wrap16(draw(game, 6) - 1);
   npc.humanity = 10;
   npc.faith = 6;
 }
 
-void show_hit_points(Game& game) {
-  game.door.printf("`cyan` Your Hit Points: %d / %d\n\r", game.current.hit_points,
-                   game.current.max_hit_points);
-  game.door.printf("Their Hit Points: %d / %d\n\r\n\r", game.other.hit_points,
-                   game.other.max_hit_points);
-}
-
 char ask_action(Game& game) {
-  char answer;
-  if (game.current.is_vampire == 0) {
-    game.door.printf("Do you: A)ttack, W)ard, or F)lee? `gray`[Attack] ");
-    answer = game.door.get_answer("AWF\n\r");
-  } else {
-    game.door.printf("Do you: A)ttack or F)lee? `gray`[Attack] ");
-    answer = game.door.get_answer("AF\n\r");
-  }
-  game.door.printf("%c\n\r", answer);
-  return answer;
+  return ask_fight_action(game, "Do you: A)ttack, W)ard, or F)lee? `gray`[Attack] ", "AWF\n\r",
+                          "Do you: A)ttack or F)lee? `gray`[Attack] ", "AF\n\r");
 }
 
 const char* weapon_name(int16_t weapon) {
@@ -105,20 +90,9 @@ void win_street_fight(Game& game) {
 }
 
 [[noreturn]] void lose_street_fight(Game& game) {
-  PlayerRecord& me = game.current;
-  if (me.is_vampire == 1) {
-    me.thirst = devotion_up(me.thirst);
-  } else {
-    me.faith = devotion_down(me.faith);
-  }
-  me.experience = static_cast<int16_t>(me.experience - me.experience / 10);
-  me.on_hand = 0;
-  me.hit_points = 0;
+  take_defeat(game.current);
   save_current_player(game);
-  game.door.printf("`red`You have been left for dead.\n\r");
-  game.door.printf("`bright red`The victor took the money from your pockets,\n\r");
-  game.door.printf("and you lost ten percent of your experience.`gray`\n\r\n\r");
-  exit_to_bbs(game);
+  leave_for_dead(game);
 }
 
 }  // namespace
@@ -137,23 +111,23 @@ void make_street_opponent(Game& game) {
   npc.bank = 0;
   npc.sex = draw(game, 2) == 1 ? 'M' : 'F';
   npc.level = random_below(game, me.level);
-  int16_t half = static_cast<int16_t>(me.hit_points / 2);
-  npc.on_hand = int32_t{static_cast<int16_t>(random_below(game, half) + half)} * me.level;
-  npc.experience = static_cast<int16_t>(draw(game, 100) + 99);
+  int16_t half = wrap16(me.hit_points / 2);
+  npc.on_hand = int32_t{wrap16(random_below(game, half) + half)} * me.level;
+  npc.experience = wrap16(draw(game, 100) + 99);
   draw_build(game, npc);
   npc.moves = npc.max_moves = 50;
   draw_path(game, npc, me.is_vampire == 1);
-  npc.ingenuity = static_cast<int16_t>((2 * npc.intelligence + npc.wisdom + npc.humanity) / 7);
+  npc.ingenuity = wrap16((2 * npc.intelligence + npc.wisdom + npc.humanity) / 7);
   game.other = npc;
 }
 
-int street_fight(Game& game) {
+FightOutcome street_fight(Game& game) {
   tell_encounter(game);
   while (game.current.hit_points >= 1 && game.other.hit_points >= 1) {
     show_hit_points(game);
     char answer = ask_action(game);
     if (answer == 'F') {
-      if (player_flee(game)) return 1;
+      if (player_flee(game)) return FightOutcome::Escaped;
     } else if (answer == 'W') {
       if (player_ward(game)) opponent_attack(game);
     } else {
@@ -162,14 +136,14 @@ int street_fight(Game& game) {
     }
     game.door.printf("\n\r\n\r");
   }
-  return 0;
+  return FightOutcome::Fell;
 }
 
 void walk_streets(Game& game) {
   make_street_opponent(game);
   clear_screen(game);
   game.door.printf("`grey`You casually walk down the dimly lit streets on this rainy night.\n\r");
-  if (street_fight(game) == 1) return;
+  if (street_fight(game) == FightOutcome::Escaped) return;
   if (game.other.hit_points < 1) {
     win_street_fight(game);
   } else {

@@ -2,9 +2,11 @@
 // that also serves attacks on absent players.
 #pragma once
 
+#include "combat/fight_end.h"
+
 struct Game;
 
 void make_street_opponent(Game& game);
-// 1 when the current player escaped, 0 when a fighter fell below 1 hit point.
-int street_fight(Game& game);
+// Escaped when the current player fled, Fell when a fighter fell below 1 hit point.
+FightOutcome street_fight(Game& game);
 void walk_streets(Game& game);

@@ -1,5 +1,6 @@
 #include "combat/street.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,6 +14,9 @@
 #include "support/test_game.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // The current player, also stored at slot 0 so that saves can be checked.
 void seat(TestGame& t, const PlayerRecord& me) {
@@ -195,15 +199,19 @@ TEST(StreetFight, TellsTheEncounterWithTheOpponentsWords) {
     t.game.other.weapon_bonus = 2;
     t.game.other.ammo = 1;
     t.types(kManyAttacks);
-    EXPECT_EQ(street_fight(t.game), 0);
-    EXPECT_NE(t.text().find(c.shown), std::string::npos) << t.text();
+    EXPECT_EQ(street_fight(t.game), FightOutcome::Fell);
+    EXPECT_THAT(t.text(), HasSubstr(c.shown));
     const std::string shown = t.text();
     for (std::size_t start = 0, end; (end = shown.find("\n\r", start)) != std::string::npos;
          start = end + 2) {
       EXPECT_LE(end - start, 78u) << shown.substr(start, end - start);
     }
-    EXPECT_EQ(t.text().find("Shotgun +2 in your general direction.\n\r\n\r") != std::string::npos,
-              c.vampire);
+    const auto aimed = HasSubstr("Shotgun +2 in your general direction.\n\r\n\r");
+    if (c.vampire) {
+      EXPECT_THAT(t.text(), aimed);
+    } else {
+      EXPECT_THAT(t.text(), Not(aimed));
+    }
   }
 }
 
@@ -260,12 +268,12 @@ TEST(StreetFight, AsksEachPathItsOwnQuestion) {
     t.game.current = overpowering(vampire);
     t.game.other = plain_fighter(!vampire);
     t.types("\r");  // Enter is an attack
-    EXPECT_EQ(street_fight(t.game), 0);
+    EXPECT_EQ(street_fight(t.game), FightOutcome::Fell);
     EXPECT_LT(t.game.other.hit_points, 1);
     const char* question = vampire ? " Your Hit Points: 30000 / 30000\n\rTheir Hit Points: 45 / "
                                      "45\n\r\n\rDo you: A)ttack or F)lee? [Attack] \r\n\r"
                                    : "Do you: A)ttack, W)ard, or F)lee? [Attack] \r\n\r";
-    EXPECT_NE(t.text().find(question), std::string::npos) << t.text();
+    EXPECT_THAT(t.text(), HasSubstr(question));
   }
 }
 
@@ -277,9 +285,9 @@ TEST(StreetFight, WardWithNothingKeepsTheVampireBack) {
   t.game.other.ingenuity = 40;  // its bite would never miss
   t.types("WWWWWF ");
   t.game.random.set_seed(*seed_giving({{5, 0}, {5, 0}, {5, 0}, {5, 0}, {5, 0}, {10, 2}}));
-  EXPECT_EQ(street_fight(t.game), 1);
+  EXPECT_EQ(street_fight(t.game), FightOutcome::Escaped);
   EXPECT_EQ(t.game.current.hit_points, 1);
-  EXPECT_EQ(t.text().find("They inflict"), std::string::npos);
+  EXPECT_THAT(t.text(), Not(HasSubstr("They inflict")));
 }
 
 TEST(WalkStreets, BothFallingInOneRoundIsAVictory) {
@@ -298,13 +306,10 @@ TEST(WalkStreets, BothFallingInOneRoundIsAVictory) {
     EXPECT_LT(t.game.other.hit_points, 1);
     EXPECT_EQ(t.game.current.hit_points, 1);
     EXPECT_EQ(t.game.current.experience, 10 + t.game.other.experience);
-    EXPECT_NE(t.text().find("You survive the battle and gain " +
-                            std::to_string(t.game.other.experience) + " experience.\n\r"),
-              std::string::npos);
-    EXPECT_NE(t.text().find("Going through their pockets, you find $" +
-                            std::to_string(t.game.other.on_hand) + ".\n\r\n\r"),
-              std::string::npos);
-    if (!player_file_saves()) GTEST_SKIP() << "player file saves not landed";
+    EXPECT_THAT(t.text(), HasSubstr("You survive the battle and gain " +
+                                    std::to_string(t.game.other.experience) + " experience.\n\r"));
+    EXPECT_THAT(t.text(), HasSubstr("Going through their pockets, you find $" +
+                                    std::to_string(t.game.other.on_hand) + ".\n\r\n\r"));
     EXPECT_TRUE(saved_as_in_memory(t));
   }
   EXPECT_TRUE(seen);
@@ -323,12 +328,10 @@ TEST(WalkStreets, DefeatCostsATenthAndTheCashAndEndsTheVisit) {
   EXPECT_EQ(t.game.current.on_hand, 0);
   EXPECT_EQ(t.game.current.hit_points, 0);
   EXPECT_EQ(t.game.current.faith, 4);
-  EXPECT_NE(t.text().find("You have been left for dead.\n\rThe victor took the money from your "
-                          "pockets,\n\rand you lost ten percent of your experience.\n\r\n\r"
-                          "Press Any Key"),
-            std::string::npos)
-      << t.text();
-  if (!player_file_saves()) GTEST_SKIP() << "player file saves not landed";
+  EXPECT_THAT(t.text(),
+              HasSubstr("You have been left for dead.\n\rThe victor took the money from your "
+                        "pockets,\n\rand you lost ten percent of your experience.\n\r\n\r"
+                        "Press Any Key"));
   EXPECT_EQ(t.record(0).experience, 86);
   EXPECT_EQ(t.record(0).hit_points, 0);
   EXPECT_TRUE(saved_as_in_memory(t));
@@ -368,7 +371,6 @@ TEST(WalkStreets, GainsStopAtTheTopOfTheirFields) {
   EXPECT_EQ(t.run([&] { walk_streets(t.game); }), std::nullopt);
   EXPECT_EQ(t.game.current.experience, 32767);
   EXPECT_EQ(t.game.current.on_hand, std::numeric_limits<int32_t>::max());
-  if (!player_file_saves()) GTEST_SKIP() << "player file saves not landed";
   EXPECT_EQ(t.record(0).experience, 32767);
 }
 
@@ -385,9 +387,9 @@ TEST(WalkStreets, EscapeSavesNothing) {
     // Hurt while the path was blocked, then away: the loss stays in memory only.
     if (t.game.current.hit_points == 45) continue;
     seen = true;
-    EXPECT_NE(t.text().find("You are able to escape."), std::string::npos);
+    EXPECT_THAT(t.text(), HasSubstr("You are able to escape."));
     EXPECT_EQ(t.game.other.hit_points, t.game.other.max_hit_points);
-    EXPECT_EQ(t.text().find("You survive"), std::string::npos);
+    EXPECT_THAT(t.text(), Not(HasSubstr("You survive")));
     EXPECT_EQ(encode_player(t.record(0)), encode_player(me));
   }
   EXPECT_TRUE(seen);

@@ -5,6 +5,7 @@
 #include "creation/birth_date.h"
 #include "creation/prologue.h"
 #include "game/game.h"
+#include "game/record_math.h"
 #include "kit/markup.h"
 #include "output/random.h"
 #include "output/screen_helpers.h"
@@ -60,9 +61,9 @@ void draw_roll(Game& game) {
   PlayerRecord& me = game.current;
   for (int16_t* attribute : {&me.strength, &me.intelligence, &me.wisdom, &me.dexterity,
                              &me.constitution, &me.charisma}) {
-    *attribute = static_cast<int16_t>(random_below(game, 14) + 4);
+    *attribute = wrap16(random_below(game, 14) + 4);
   }
-  me.max_hit_points = static_cast<int16_t>(random_below(game, 9) + 41);
+  me.max_hit_points = wrap16(random_below(game, 9) + 41);
 }
 
 void last_roll_message(Game& game) {
@@ -92,7 +93,7 @@ void starting_values(Game& game) {
   me.max_moves = me.moves = game.moves_per_day;
   me.willpower = 10;
   me.humanity = 10;
-  me.ingenuity = static_cast<int16_t>((2 * me.intelligence + me.wisdom + me.humanity) / 7);
+  me.ingenuity = wrap16((2 * me.intelligence + me.wisdom + me.humanity) / 7);
 }
 
 void apply_choice(Game& game, char choice) {
@@ -103,14 +104,14 @@ void apply_choice(Game& game, char choice) {
       me.experience = 100;
       me.faith = 6;
       me.thirst = 0;
-      me.on_hand += money(static_cast<int16_t>(random_below(game, 33) + 9));
+      me.on_hand += money(wrap16(random_below(game, 33) + 9));
       break;
     case 'g':
       me.is_vampire = 1;
       me.experience = 100;
       me.faith = 0;
       me.thirst = 5;
-      me.bank += money(static_cast<int16_t>(random_below(game, 51) + 99));
+      me.bank += money(wrap16(random_below(game, 51) + 99));
       me.humanity = 9;
       break;
     default:
@@ -139,8 +140,8 @@ void create_character(Game& game, std::string_view caller_name) {
   set_text(me.last_played, today_stamp(game));
   me.plays_today = 1;
   set_text(me.last_attacker, kNoAttacker);
-  me.bank = money(static_cast<int16_t>(random_below(game, 51) + 99));
-  me.on_hand = money(static_cast<int16_t>(random_below(game, 33) + 9));
+  me.bank = money(wrap16(random_below(game, 51) + 99));
+  me.on_hand = money(wrap16(random_below(game, 33) + 9));
   roll_attributes(game);
   starting_values(game);
   apply_choice(game, play_prologue(game));

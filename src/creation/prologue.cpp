@@ -1,8 +1,8 @@
 #include "creation/prologue.h"
 
 #include "creation/prologue_text.h"
-#include "game/words.h"
 #include "game/game.h"
+#include "game/words.h"
 #include "output/screen_helpers.h"
 
 namespace {

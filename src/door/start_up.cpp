@@ -45,14 +45,14 @@ void settle_terminal(Game& game) {
   // Remote callers keep the terminal their drop file gives.
 }
 
+// The intro is a picture taller than most screens: the page pause waits until it has run
+// through 50 lines, not the caller's usual screenful.
+constexpr int kIntroPageLines = 50;
+
 }  // namespace
 
 void show_intro(Game& game) {
-  kit::DoorSession& session = game.door.session;
-  const int16_t lines = session.screen_lines;
-  session.screen_lines = 50;
-  game.door.send_file("INTRO");
-  session.screen_lines = lines;
+  game.door.send_file("INTRO", kIntroPageLines);
   pause_more(game);
   clear_screen(game);
   game.door.printf("`bright black`\n\r NOCTRA:`red` Sanguelle `bright white`%s\n\r", kVersion);

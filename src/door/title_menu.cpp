@@ -2,21 +2,10 @@
 
 #include "game/game.h"
 #include "output/screen_helpers.h"
-#include "town/enter_game.h"
 #include "players/player_file.h"
 #include "players/player_list.h"
+#include "town/enter_game.h"
 #include "town/main_menu.h"
-
-namespace {
-
-char ask_quit(Game& game) {
-  game.door.printf("`bright red`Are you sure you want to QUIT? (Y/N) `bright grey`");
-  char answer = game.door.get_answer("YN");
-  game.door.printf("%c`grey`\n\r\n\r", answer);
-  return answer;
-}
-
-}  // namespace
 
 void title_menu(Game& game) {
   char last = 0;
@@ -46,7 +35,7 @@ void title_menu(Game& game) {
         last = key;
         break;
       default:
-        last = ask_quit(game);
+        last = confirms_quit(game) ? 'Y' : 'N';
         break;
     }
   }

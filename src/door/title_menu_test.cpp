@@ -1,5 +1,6 @@
 #include "door/title_menu.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,8 @@
 #include "support/test_game.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 const char* const kMenu =
     "\n\r(E)nter the game\n\r(L)ist the players\n\r(D)ocumentation on the game\n\r"
@@ -27,7 +30,7 @@ TEST(TitleMenu, QuitDeclinedShowsTheMenuAgain) {
   title_menu(t.game);
   const std::string text = t.text();
   EXPECT_EQ(count_of(text, kMenu), 2);
-  EXPECT_NE(text.find("(Y/N) N\n\r\n\r\n\r(E)nter"), std::string::npos);  // not cleared
+  EXPECT_THAT(text, HasSubstr("(Y/N) N\n\r\n\r\n\r(E)nter"));  // not cleared
 }
 
 TEST(TitleMenu, OtherKeysAreIgnored) {
@@ -35,7 +38,7 @@ TEST(TitleMenu, OtherKeysAreIgnored) {
   t.types("x1\rQY");
   title_menu(t.game);
   EXPECT_EQ(count_of(t.text(), kMenu), 1);
-  EXPECT_NE(t.text().find("do? Q\n\r"), std::string::npos);
+  EXPECT_THAT(t.text(), HasSubstr("do? Q\n\r"));
 }
 
 TEST(TitleMenu, DocumentationIsSentUnchangedThenMore) {
@@ -60,7 +63,7 @@ TEST(TitleMenu, PlayerListThenTheMenuAgain) {
   title_menu(t.game);
   const std::string text = t.text();
   EXPECT_EQ(count_of(text, kMenu), 2);
-  EXPECT_NE(text.find("do? L\n\r\n\r"), std::string::npos);
+  EXPECT_THAT(text, HasSubstr("do? L\n\r\n\r"));
 }
 
 TEST(TitleMenu, MenuColours) {

@@ -174,7 +174,7 @@ bool read_line(std::istream& in, std::string& line) {
   return !line.empty();
 }
 
-// "C:\BBS\NOCTRA01.CFG" becomes "NOCTRA01.CFG" beside the same parent; empty when the
+// "C:\BBS\DOOR01.CFG" becomes "DOOR01.CFG" beside the same parent; empty when the
 // name has no DOS directory part.
 std::filesystem::path without_dos_directory(const std::filesystem::path& name) {
   const std::string file = name.filename().string();

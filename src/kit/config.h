@@ -1,5 +1,6 @@
-// The node's configuration file (NOCTRA<nn>.CFG): a keyword and a value per line.
-// The kit applies its own keywords and hands every line to the game's handler.
+// The door's configuration file (settings.config_file, one per node): a keyword and a
+// value per line. The kit applies its own keywords and hands every line to the door's
+// handler.
 #pragma once
 
 #include <array>

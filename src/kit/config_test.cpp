@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace kit {
 namespace {
 
@@ -15,12 +17,6 @@ using Lines = std::vector<std::pair<std::string, std::string>>;
 
 class ConfigFile : public ::testing::Test {
  protected:
-  ConfigFile() {
-    char pattern[] = "/tmp/noctra-config-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-  }
-  ~ConfigFile() override { std::filesystem::remove_all(dir_); }
-
   std::filesystem::path write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
     return dir_ / name;
@@ -34,7 +30,8 @@ class ConfigFile : public ::testing::Test {
     return seen;
   }
 
-  std::filesystem::path dir_;
+  TempDir temp_;
+  std::filesystem::path dir_ = temp_.path();
   KitConfig config;
 };
 

@@ -84,6 +84,10 @@ std::size_t line_end(std::string_view bytes, std::size_t at, bool& has_end) {
 }  // namespace
 
 bool DoorKit::send_file(std::string_view name) {
+  return send_file(name, session.screen_lines);
+}
+
+bool DoorKit::send_file(std::string_view name, int page_lines) {
   ensure_started();
   const std::string given(name);
   const bool as_named = given.find('.') != std::string::npos;
@@ -99,7 +103,7 @@ bool DoorKit::send_file(std::string_view name) {
     last_sent_attribute_ = -1;
     return true;
   }
-  send_paged(file->bytes);
+  send_paged(file->bytes, page_lines);
   // The file's own colour codes changed the caller's colour behind the kit's back; the
   // local screen read the same bytes, so its colour is now the caller's.
   if (file->bytes.find_first_of("\x1b\x16") != std::string::npos) {
@@ -108,12 +112,12 @@ bool DoorKit::send_file(std::string_view name) {
   return true;
 }
 
-void DoorKit::send_paged(std::string_view bytes) {
+void DoorKit::send_paged(std::string_view bytes, int page_lines) {
   bool pausing = session.page_pausing;
   int lines = 2;
   std::size_t unsent = 0;
   for (std::size_t at = 0; at < bytes.size();) {
-    if (pausing && lines == session.screen_lines) {
+    if (pausing && lines == page_lines) {
       send(bytes.substr(unsent, at - unsent));
       unsent = at;
       const char answer = page_prompt();

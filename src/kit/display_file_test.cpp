@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,8 @@
 #include "support/test_door.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 const std::string kPrompt = "Continue? [Y/n/=]";
 const std::string kErase = "\r" + std::string(kPrompt.size(), ' ') + "\r";
@@ -173,6 +176,17 @@ TEST(SendFile, PausingFollowsTheSession) {
   EXPECT_NE(short_screen.output().find("Line 08\r\n" + kPrompt + kErase + "Line 09"),
             std::string::npos);
   EXPECT_NE(short_screen.output().find("Line 16\r\n" + kPrompt), std::string::npos);
+}
+
+TEST(SendFile, AGivenPageLengthPausesThereAndLeavesTheSessionAlone) {
+  TestDoor t;
+  t.door.session.screen_lines = 10;
+  t.write_file("LONG.ASC", numbered_lines(20));
+  t.types("Y");
+  t.door.send_file("LONG", 15);
+  EXPECT_EQ(count_of(t.output(), kPrompt), 1);
+  EXPECT_THAT(t.output(), HasSubstr("Line 13\r\n" + kPrompt + kErase + "Line 14"));
+  EXPECT_EQ(t.door.session.screen_lines, 10);
 }
 
 TEST(SendFile, PromptInTheConfiguredColour) {

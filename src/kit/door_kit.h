@@ -82,7 +82,10 @@ class DoorKit {
 
   void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void set_attrib(uint8_t attribute);
+  // Pauses after the caller's screen length in lines (session.screen_lines).
   bool send_file(std::string_view name);
+  // Pauses after page_lines lines instead: a file meant to run on past one screen.
+  bool send_file(std::string_view name, int page_lines);
   void clear_screen();
   // The next key; with wait false, 0 when none is waiting. A cursor or function key's
   // escape sequence (ESC [ ... final, ESC O x) is one key and comes back as ESC.
@@ -135,7 +138,7 @@ class DoorKit {
   void warn(const char* text);
   void draw_status_line();
   // display_file.cpp: a display file with the page prompt between screens
-  void send_paged(std::string_view bytes);
+  void send_paged(std::string_view bytes, int page_lines);
   char page_prompt();  // 'Y' go on, '=' no more pausing, 'N' end the file
   // init() pieces, kept in kit_init.cpp
   void read_configuration();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace kit {
 namespace {
 
@@ -214,15 +216,11 @@ TEST(Door32Sys, ReadsCommTypeEmulationAndNode) {
 
 class DropDir : public ::testing::Test {
  protected:
-  DropDir() {
-    char pattern[] = "/tmp/noctra-drop-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-  }
-  ~DropDir() override { std::filesystem::remove_all(dir_); }
   void write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
-  std::filesystem::path dir_;
+  TempDir temp_;
+  std::filesystem::path dir_ = temp_.path();
 };
 
 TEST_F(DropDir, OrderIsDoor32ThenDoorSysThenDorinfoOfTheNodeThenDorinfo1) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/door_kit.h"
+#include "support/temp_dir.h"
 
 namespace kit {
 namespace {
@@ -17,8 +18,6 @@ namespace {
 class KitStart : public ::testing::Test {
  protected:
   KitStart() {
-    char pattern[] = "/tmp/noctra-init-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
     door.dir = dir_;
     door.settings.program_name = "NOCTRA";
     door.settings.config_file = "NOCTRA03.CFG";
@@ -30,10 +29,7 @@ class KitStart : public ::testing::Test {
     clock.set_now(1766577600);  // 2025-12-24 12:00 UTC, a Wednesday
     unsetenv("TASK");
   }
-  ~KitStart() override {
-    unsetenv("TASK");
-    std::filesystem::remove_all(dir_);
-  }
+  ~KitStart() override { unsetenv("TASK"); }
 
   void write(const std::string& name, const std::string& text) {
     std::filesystem::create_directories((dir_ / name).parent_path());
@@ -65,7 +61,8 @@ class KitStart : public ::testing::Test {
     return std::nullopt;
   }
 
-  std::filesystem::path dir_;
+  TempDir temp_;
+  std::filesystem::path dir_ = temp_.path();
   FakeClock clock;
   DoorKit door{clock};
   ScriptedConnection* line = nullptr;

@@ -5,9 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -42,12 +39,7 @@ std::time_t midnight_of(std::string_view stamp) {
   date.tm_mday = stamp.size() > 3 ? leading_number(stamp.substr(3, 2)) : 0;
   date.tm_year = stamp.size() > 6 ? leading_number(stamp.substr(6)) : 0;
   date.tm_isdst = 0;
-  errno = 0;
-  const std::time_t t = std::mktime(&date);
-  if (t == static_cast<std::time_t>(-1)) {
-    std::fprintf(stderr, "mktime failed: %s\n", std::strerror(errno));
-  }
-  return t;
+  return std::mktime(&date);
 }
 
 // Saturating, so that an absurd stamp reads as very old rather than wrapping to young.

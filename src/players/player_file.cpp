@@ -49,6 +49,10 @@ void write_at(Game& game, const PlayerRecord& record, int16_t slot, bool current
   if (current) game.current_bank_on_disk = game.current.bank;
 }
 
+bool same_character(const PlayerRecord& a, const PlayerRecord& b) {
+  return text_of(a.bbs_name) == text_of(b.bbs_name) && text_of(a.handle) == text_of(b.handle);
+}
+
 }  // namespace
 
 void save_current_player(Game& game) {
@@ -57,6 +61,21 @@ void save_current_player(Game& game) {
 
 void save_other_player(Game& game) {
   write_at(game, game.other, game.other_slot, false);
+}
+
+Credit credit_other_bank(Game& game, int32_t amount) {
+  FileLock lock(game, kPlayerFile);
+  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
+  if (!file.is_open()) give_up(game, lock, kWriteFailed);
+  auto stored = read_record(file, game.other_slot);
+  if (!stored || !same_character(*stored, game.other)) return Credit::Gone;
+  const int64_t sum = int64_t{stored->bank} + amount;
+  if (sum > std::numeric_limits<int32_t>::max()) return Credit::TooMuch;
+  stored->bank = static_cast<int32_t>(sum);
+  const bool written_ok = write_record(file, game.other_slot, *stored);
+  if (!file.close() || !written_ok) give_up(game, lock, kWriteFailed);
+  game.other = *stored;
+  return Credit::Done;
 }
 
 void append_current_player(Game& game) {

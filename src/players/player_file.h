@@ -2,8 +2,12 @@
 // opening and closing the file under the lock.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "players/player_record.h"
 
 struct Game;
 
@@ -20,7 +24,18 @@ void save_current_player(Game& game);
 void append_current_player(Game& game);
 void reload_current_player(Game& game);
 void save_other_player(Game& game);
+
+enum class Credit { Done, Gone, TooMuch };
+// Adds amount to the other player's bank as it is stored now, read afresh under the
+// lock, so nothing that record gained since the search is written over. Gone: the slot
+// no longer holds that character (marked deleted meanwhile); TooMuch: the bank cannot
+// hold the sum. Either way nothing is written. Once Done, game.other is the record
+// as written.
+Credit credit_other_bank(Game& game, int32_t amount);
 void delete_current_player(Game& game);
+// Every whole record, in slot order, read under the lock. A missing file is reported and
+// ends the door.
+std::vector<PlayerRecord> read_every_player(Game& game);
 // Offers each player whose handle contains text; true when the caller chose one,
 // who is then in game.other at game.other_slot.
 bool find_other_player(Game& game, std::string_view text);

@@ -85,8 +85,10 @@ int in_child_game(const std::filesystem::path& dir, F&& work) {
 constexpr int kFirstSaverSlot = 1;
 
 // A caller in the game on node slot+1: its presence file names its slot. Says so on
-// ready once it does, then saves and re-reads its own record round after round.
-int save_rounds(Game& game, int slot, int ready) {
+// ready once it does, then saves and re-reads its own record round after round, and
+// stays in the game until maintenance_done reaches its end: the maintenance must have
+// found every saver in the game, however fast the rounds went.
+int save_rounds(Game& game, int slot, int ready, int maintenance_done) {
   int faults = 0;
   game.node_number = static_cast<int16_t>(slot + 1);
   claim_node(game);
@@ -103,6 +105,8 @@ int save_rounds(Game& game, int slot, int ready) {
     const PlayerRecord expected = saver_record(slot, round);
     if (encode_player(game.current) != encode_player(expected)) ++faults;
   }
+  char byte;
+  if (::read(maintenance_done, &byte, 1) != 0) return 99;
   before_exit(game);
   return faults > 97 ? 97 : faults;
 }
@@ -123,17 +127,22 @@ TEST(PlayerFileProcesses, SaversAndMaintenanceNeverLoseOrTearARecord) {
   const auto started = std::chrono::steady_clock::now();
   std::vector<pid_t> children;
   int ready[2];
+  int done[2];  // closed by the test once the maintenance has finished
   ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
   for (int i = 0; i < kSavers; ++i) {
     const int slot = kFirstSaverSlot + i;
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(ready[0]);
-      ::_exit(in_child_game(t.dir, [&](Game& g) { return save_rounds(g, slot, ready[1]); }));
+      ::close(done[1]);
+      ::_exit(
+          in_child_game(t.dir, [&](Game& g) { return save_rounds(g, slot, ready[1], done[0]); }));
     }
     children.push_back(pid);
   }
+  ::close(done[0]);
   ::close(ready[1]);
   char byte;
   for (int i = 0; i < kSavers; ++i) ASSERT_EQ(::read(ready[0], &byte, 1), 1);
@@ -141,19 +150,22 @@ TEST(PlayerFileProcesses, SaversAndMaintenanceNeverLoseOrTearARecord) {
   pid_t keeper = ::fork();
   ASSERT_GE(keeper, 0);
   if (keeper == 0) {
+    ::close(done[1]);
     ::_exit(in_child_game(t.dir, [](Game& g) {
       for (int i = 0; i < kMaintenanceRuns; ++i) run_maintenance(g);
       return 0;
     }));
   }
-  children.push_back(keeper);
 
-  for (pid_t pid : children) {
+  auto expect_clean_exit = [](pid_t pid) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "process " << pid << ": records read back wrong";
-  }
+  };
+  expect_clean_exit(keeper);
+  ::close(done[1]);  // the savers may leave now
+  for (pid_t pid : children) expect_clean_exit(pid);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   RecordProperty("seconds", std::to_string(seconds));

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
@@ -75,6 +76,31 @@ bool write_record(const FileHandle& file, int64_t slot, const PlayerRecord& reco
     done += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+void for_each_record_block(const FileHandle& file,
+                           const std::function<void(const unsigned char* records, std::size_t count,
+                                                    int64_t first_slot)>& use) {
+  constexpr std::size_t kBlockRecords = 1024;  // 172 KiB: a few large reads, little memory
+  std::vector<unsigned char> block(kBlockRecords * kPlayerRecordSize);
+  int64_t slot = 0;
+  std::size_t held = 0;  // bytes in the block, a partial record at its end carried over
+  for (;;) {
+    ssize_t n = ::pread(file.fd(), block.data() + held, block.size() - held,
+                        static_cast<off_t>(slot * static_cast<int64_t>(kPlayerRecordSize) +
+                                           static_cast<int64_t>(held)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the end, or the file shrank under us: a partial record is dropped
+    held += static_cast<std::size_t>(n);
+    const std::size_t count = held / kPlayerRecordSize;
+    if (count == 0) continue;
+    use(block.data(), count, slot);
+    const std::size_t used = count * kPlayerRecordSize;
+    std::copy(block.begin() + static_cast<std::ptrdiff_t>(used),
+              block.begin() + static_cast<std::ptrdiff_t>(held), block.begin());
+    held -= used;
+    slot += static_cast<int64_t>(count);
+  }
 }
 
 std::vector<unsigned char> read_whole_records(const FileHandle& file) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,12 @@ std::vector<unsigned char> read_whole_records(const FileHandle& file);
 // this process may set them, so a file shared between the users of several nodes stays
 // shared. Nothing when old does not exist.
 void take_mode_and_owner(const FileHandle& file, const std::filesystem::path& old);
+// Reads the file's whole records from the start in blocks of many records, handing each
+// block to use(records, count, first_slot): one pass over a large file without holding
+// all of it in memory.
+void for_each_record_block(const FileHandle& file,
+                           const std::function<void(const unsigned char* records, std::size_t count,
+                                                    int64_t first_slot)>& use);
 // Writes all of bytes, retrying short writes.
 bool write_all(const FileHandle& file, const unsigned char* bytes, std::size_t size);
 

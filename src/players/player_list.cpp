@@ -4,10 +4,12 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "game/byte_order.h"
 #include "game/game.h"
 #include "kit/markup.h"
 #include "output/screen_helpers.h"
@@ -20,15 +22,30 @@ namespace {
 constexpr std::size_t kFirstScreen = 21;
 constexpr std::size_t kLaterScreens = 20;
 
+// A line of the list: what is shown of a record and what it is sorted by, taken from
+// the file's bytes in one pass (a handful of bytes each, however large the file).
 struct Entry {
   int16_t experience;
   int16_t is_vampire;
   int16_t hit_points;
   int16_t level;
-  std::string handle;
+  int32_t slot;
   char sex;
-  int16_t node;
+  char handle[sizeof PlayerRecord::handle];
 };
+
+Entry entry_of(const unsigned char* record, int32_t slot) {
+  namespace off = player_offset;
+  Entry e{get_le16(record + off::kExperience),
+          get_le16(record + off::kIsVampire),
+          get_le16(record + off::kHitPoints),
+          get_le16(record + off::kLevel),
+          slot,
+          static_cast<char>(record[off::kSex]),
+          {}};
+  std::memcpy(e.handle, record + off::kHandle, sizeof e.handle);
+  return e;
+}
 
 void print_header(Game& game) {
   game.door.printf("\n\r`grey`Name                      Sex  Lvl  Exp. Points\n\r");
@@ -42,31 +59,50 @@ std::unordered_map<int32_t, int16_t> nodes_by_slot(Game& game) {
   return nodes;
 }
 
+struct Listing {
+  std::vector<Entry> entries;  // in file order until ranked
+  std::unordered_map<int32_t, int16_t> nodes;
+};
+
 // Read in a scratch buffer of its own: neither player buffer is touched.
-bool read_entries(Game& game, std::vector<Entry>& entries) {
+bool read_listing(Game& game, Listing& listing) {
   FileLock lock(game, kPlayerFile);
   FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
   if (!file.is_open()) return false;
-  const std::vector<unsigned char> bytes = read_whole_records(file);
-  const auto nodes = nodes_by_slot(game);
-  for (std::size_t at = 0, slot = 0; at < bytes.size(); at += kPlayerRecordSize, ++slot) {
-    const PlayerRecord r = decode_player(bytes.data() + at);
-    const auto node = nodes.find(static_cast<int32_t>(slot));
-    entries.push_back({r.experience, r.is_vampire, r.hit_points, r.level,
-                       std::string(text_of(r.handle)), r.sex,
-                       node == nodes.end() ? int16_t{-1} : node->second});
-  }
+  listing.entries.reserve(static_cast<std::size_t>(record_count(file)));
+  for_each_record_block(file, [&](const unsigned char* records, std::size_t count, int64_t first) {
+    for (std::size_t i = 0; i < count; ++i) {
+      listing.entries.push_back(entry_of(records + i * kPlayerRecordSize,
+                                         static_cast<int32_t>(first + static_cast<int64_t>(i))));
+    }
+  });
+  listing.nodes = nodes_by_slot(game);
   return true;
 }
 
-void print_entry(Game& game, const Entry& e) {
+// Best first; players of equal experience keep their file order.
+bool ranks_before(const Entry& a, const Entry& b) {
+  const int difference = int{a.experience} - int{b.experience};
+  return difference != 0 ? difference > 0 : a.slot < b.slot;
+}
+
+// Sorts only as far as the screen about to be shown: the rest waits for its page.
+void rank_through(std::vector<Entry>& entries, std::size_t from, std::size_t count) {
+  const auto first = entries.begin() + static_cast<std::ptrdiff_t>(from);
+  const auto middle =
+      entries.begin() + static_cast<std::ptrdiff_t>(std::min(entries.size(), from + count));
+  std::partial_sort(first, middle, entries.end(), ranks_before);
+}
+
+void print_entry(Game& game, const Listing& listing, const Entry& e) {
   game.door.printf("%s", e.is_vampire != 0 ? "`bright red`" : "`bright grey`");
   if (e.hit_points == 0) game.door.printf("`bright black`");
-  game.door.printf("%25s ", kit::as_typed(e.handle).c_str());
+  game.door.printf("%25s ", kit::as_typed(text_of(e.handle)).c_str());
   game.door.printf(" %c   ", e.sex);
   game.door.printf("%3d  ", e.level);
   game.door.printf("%10d  ", e.experience);
-  if (e.node != -1) game.door.printf("`bright green`On Node %d", e.node);
+  const auto node = listing.nodes.find(e.slot);
+  if (node != listing.nodes.end()) game.door.printf("`bright green`On Node %d", node->second);
   game.door.printf("\n\r");
 }
 
@@ -75,23 +111,23 @@ void print_entry(Game& game, const Entry& e) {
 void list_players(Game& game) {
   clear_screen(game);
   print_header(game);
-  std::vector<Entry> entries;
-  if (!read_entries(game, entries)) {
+  Listing listing;
+  if (!read_listing(game, listing)) {
     game.door.printf("`white`Player Data File Not Found.\n\r");
     game.door.printf("(E)nter the game and you will be the first player.\n\r");
     return;
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return int{a.experience} - int{b.experience} > 0;
-  });
+  std::vector<Entry>& entries = listing.entries;
+  rank_through(entries, 0, kFirstScreen);
   for (std::size_t j = 0; j < entries.size(); ++j) {
-    print_entry(game, entries[j]);
+    print_entry(game, listing, entries[j]);
     const bool screen_full = j + 1 >= kFirstScreen && (j + 1 - kFirstScreen) % kLaterScreens == 0;
     // No new screen after the last entry: it would show only the header.
     if (screen_full && j + 1 < entries.size()) {
       pause_more(game);
       clear_screen(game);
       print_header(game);
+      rank_through(entries, j + 1, kLaterScreens);
     }
   }
   pause_more(game);

@@ -4,6 +4,8 @@
 #include <tuple>
 #include <utility>
 
+#include "game/byte_order.h"
+
 namespace {
 
 namespace off = player_offset;
@@ -23,27 +25,6 @@ static_assert(off::kLevel +
                   std::tuple_size_v<decltype(numbers_of(std::declval<PlayerRecord&>()))> * 2 ==
               off::kBank);
 
-void put16(unsigned char* out, int16_t value) {
-  auto u = static_cast<uint16_t>(value);
-  out[0] = static_cast<unsigned char>(u & 0xff);
-  out[1] = static_cast<unsigned char>(u >> 8);
-}
-
-void put32(unsigned char* out, int32_t value) {
-  auto u = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>((u >> (8 * i)) & 0xff);
-}
-
-int16_t get16(const unsigned char* in) {
-  return static_cast<int16_t>(static_cast<uint16_t>(in[0] | (in[1] << 8)));
-}
-
-int32_t get32(const unsigned char* in) {
-  uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(in[i]) << (8 * i);
-  return static_cast<int32_t>(u);
-}
-
 }  // namespace
 
 PlayerBytes encode_player(const PlayerRecord& r) {
@@ -58,11 +39,11 @@ PlayerBytes encode_player(const PlayerRecord& r) {
   std::memcpy(out + off::kLastAttacker, r.last_attacker, sizeof r.last_attacker);
   std::size_t at = off::kLevel;
   for (const int16_t* n : numbers_of(r)) {
-    put16(out + at, *n);
+    put_le16(out + at, *n);
     at += 2;
   }
-  put32(out + off::kBank, r.bank);
-  put32(out + off::kOnHand, r.on_hand);
+  put_le32(out + off::kBank, r.bank);
+  put_le32(out + off::kOnHand, r.on_hand);
   return bytes;
 }
 
@@ -77,11 +58,11 @@ PlayerRecord decode_player(const unsigned char* in) {
   std::memcpy(r.last_attacker, in + off::kLastAttacker, sizeof r.last_attacker);
   std::size_t at = off::kLevel;
   for (int16_t* n : numbers_of(r)) {
-    *n = get16(in + at);
+    *n = get_le16(in + at);
     at += 2;
   }
-  r.bank = get32(in + off::kBank);
-  r.on_hand = get32(in + off::kOnHand);
+  r.bank = get_le32(in + off::kBank);
+  r.on_hand = get_le32(in + off::kOnHand);
   return r;
 }
 
@@ -103,4 +84,29 @@ const std::array<const char*, 6> ward_names = {"Nothing", "Cross",     "Ankh", "
 void mark_deleted(PlayerRecord& record) {
   std::memcpy(record.bbs_name, kDeletedMark.data(), kDeletedMark.size());
   record.bbs_name[kDeletedMark.size()] = '\0';
+}
+
+namespace {
+
+template <typename Table>
+const char* name_in(const Table& table, int16_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return "?";
+  return table[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+const char* weapon_name_of(const PlayerRecord& record) {
+  return name_in(weapon_names, record.weapon);
+}
+
+const char* ammo_name_of(const PlayerRecord& record) {
+  if (record.weapon < 0 || static_cast<std::size_t>(record.weapon) >= ammo_names.size()) {
+    return "?";
+  }
+  return name_in(ammo_names[static_cast<std::size_t>(record.weapon)], record.ammo);
+}
+
+const char* ward_name_of(const PlayerRecord& record) {
+  return name_in(ward_names, record.ward);
 }

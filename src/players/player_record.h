@@ -61,6 +61,9 @@ inline constexpr std::size_t kLastPlayed = 64;
 inline constexpr std::size_t kBirthDate = 74;
 inline constexpr std::size_t kLastAttacker = 84;
 inline constexpr std::size_t kLevel = 110;  // then 26 more signed 16-bit numbers
+inline constexpr std::size_t kExperience = 112;
+inline constexpr std::size_t kIsVampire = 114;
+inline constexpr std::size_t kHitPoints = 120;
 inline constexpr std::size_t kIngenuity = 162;
 inline constexpr std::size_t kBank = 164;
 inline constexpr std::size_t kOnHand = 168;
@@ -74,6 +77,9 @@ static_assert(player_offset::kLastAttacker ==
               player_offset::kBirthDate + sizeof(PlayerRecord::birth_date));
 static_assert(player_offset::kLevel ==
               player_offset::kLastAttacker + sizeof(PlayerRecord::last_attacker));
+static_assert(player_offset::kExperience == player_offset::kLevel + sizeof(int16_t));
+static_assert(player_offset::kIsVampire == player_offset::kLevel + 2 * sizeof(int16_t));
+static_assert(player_offset::kHitPoints == player_offset::kLevel + 5 * sizeof(int16_t));
 static_assert(player_offset::kIngenuity == player_offset::kLevel + 26 * sizeof(int16_t));
 static_assert(player_offset::kOnHand + sizeof(int32_t) == kPlayerRecordSize);
 
@@ -104,3 +110,10 @@ void mark_deleted(PlayerRecord& record);
 extern const std::array<const char*, 6> weapon_names;
 extern const std::array<std::array<const char*, 4>, 6> ammo_names;
 extern const std::array<const char*, 6> ward_names;
+
+// The names of the kinds a record holds, for display. A record from another node or an
+// old file may hold a kind outside the tables: that shows as "?" instead of a read
+// past them.
+const char* weapon_name_of(const PlayerRecord& record);
+const char* ammo_name_of(const PlayerRecord& record);
+const char* ward_name_of(const PlayerRecord& record);

@@ -1,7 +1,8 @@
 #include "progression/advancement.h"
 
-#include "game/words.h"
 #include "game/game.h"
+#include "game/record_math.h"
+#include "game/words.h"
 #include "output/exit_to_bbs.h"
 #include "output/screen_helpers.h"
 #include "players/player_file.h"
@@ -14,7 +15,7 @@ constexpr int16_t kTopLevel = 13;
 
 // Experience is compared, never spent: each level asks for level x 2500 in all.
 int16_t experience_needed(int16_t level) {
-  return static_cast<int16_t>(level * 2500);
+  return wrap16(level * 2500);
 }
 
 // True, after telling the caller how much is missing, when the next level is out of reach.

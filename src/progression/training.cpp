@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/record_math.h"
 #include "output/screen_helpers.h"
 #include "players/player_file.h"
 
@@ -33,7 +34,7 @@ using Allocations = std::array<int16_t, kTraits.size()>;
 
 int16_t hours_left(const Allocations& hours) {
   int16_t left = kSessionHours;
-  for (int16_t h : hours) left = static_cast<int16_t>(left - h);
+  for (int16_t h : hours) left = wrap16(left - h);
   return left;
 }
 
@@ -57,14 +58,14 @@ void show_balance(Game& game, const Allocations& hours) {
 
 // Wrapping like the record's 16-bit fields, which nothing caps.
 void add_to(int16_t& field, int16_t points) {
-  field = static_cast<int16_t>(field + points);
+  field = wrap16(field + points);
 }
 
 void apply_session(PlayerRecord& p, const Allocations& hours) {
   for (std::size_t i = 0; i < kTraits.size(); ++i) add_to(p.*kTraits[i].field, hours[i]);
   p.hit_points = p.max_hit_points;
-  const auto sum = static_cast<int16_t>(2 * p.intelligence + p.wisdom + p.humanity);
-  p.ingenuity = static_cast<int16_t>(sum / 7);
+  const int16_t sum = wrap16(2 * p.intelligence + p.wisdom + p.humanity);
+  p.ingenuity = wrap16(sum / 7);
   add_to(p.level, 1);
 }
 

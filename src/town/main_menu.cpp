@@ -4,6 +4,7 @@
 
 #include "combat/inter_node.h"
 #include "game/game.h"
+#include "game/record_math.h"
 #include "output/screen_helpers.h"
 #include "town/menu_keys.h"
 
@@ -17,10 +18,11 @@ void send_menu_file(Game& game) {
   game.door.send_file(is_vampire(game) ? "MENU2" : "MENU1");
 }
 
+// The key list of the prompt is the key set of the table, so a new key is one edit.
 void show_prompt(Game& game) {
-  const char* keys = is_vampire(game) ? "[$HEWFYPQXOK?]> " : "[$HECNWFGLSTYPQXOK?]> ";
-  game.door.printf("`bright white`[ %d moves left ][ %d mins left ]\n\r%s", game.current.moves,
-                   game.door.session.minutes_left, keys);
+  const std::string keys = menu_key_set(is_vampire(game));
+  game.door.printf("`bright white`[ %d moves left ][ %d mins left ]\n\r[%s]> ", game.current.moves,
+                   game.door.session.minutes_left, keys.c_str());
 }
 
 // The move is charged after the place returns, whatever happened there; a place
@@ -32,14 +34,7 @@ void run_place(Game& game, const MenuKey& key) {
     return;
   }
   if (key.place != nullptr) key.place(game);
-  if (key.costs_move) game.current.moves = static_cast<int16_t>(game.current.moves - 1);
-}
-
-bool confirms_quit(Game& game) {
-  game.door.printf("`bright red`Are you sure you want to QUIT? (Y/N) `bright grey`");
-  const char answer = game.door.get_answer("YN");
-  game.door.printf("%c`grey`\n\r\n\r", answer);
-  return answer == 'Y';
+  if (key.costs_move) game.current.moves = wrap16(game.current.moves - 1);
 }
 
 // One pass of the menu; true when the caller has confirmed quitting.
@@ -68,6 +63,13 @@ bool menu_pass(Game& game) {
 }
 
 }  // namespace
+
+bool confirms_quit(Game& game) {
+  game.door.printf("`bright red`Are you sure you want to QUIT? (Y/N) `bright grey`");
+  const char answer = game.door.get_answer("YN");
+  game.door.printf("%c`grey`\n\r\n\r", answer);
+  return answer == 'Y';
+}
 
 char main_menu(Game& game) {
   while (!menu_pass(game)) {

@@ -1,11 +1,15 @@
 #include "town/main_menu.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "support/test_game.h"
 #include "town/menu_keys.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr const char* kHunterMenu = "<<HUNTER MENU>>";
 constexpr const char* kVampireMenu = "<<VAMPIRE MENU>>";
@@ -59,17 +63,16 @@ TEST(MainMenu, PromptShowsMovesMinutesAndThePathsKeys) {
   m.enter(false, 17);
   m.t.door.session.minutes_left = 42;
   EXPECT_EQ(m.play("QY"), 'Y');
-  EXPECT_NE(m.t.text().find("<<HUNTER MENU>>\r\n[ 17 moves left ][ 42 mins left ]\n\r"
-                            "[$HECNWFGLSTYPQXOK?]> Q\n\r"
-                            "Are you sure you want to QUIT? (Y/N) Y\n\r\n\r"),
-            std::string::npos);
+  EXPECT_THAT(m.t.text(), HasSubstr("<<HUNTER MENU>>\r\n[ 17 moves left ][ 42 mins left ]\n\r"
+                                    "[$HECNWFGLSTYPQXOK?]> Q\n\r"
+                                    "Are you sure you want to QUIT? (Y/N) Y\n\r\n\r"));
 
   Menu vampire_side;
   vampire_side.enter(true, 5);
   vampire_side.play("qy");
-  EXPECT_NE(vampire_side.t.text().find("<<VAMPIRE MENU>>\r\n[ 5 moves left ][ 60 mins left ]\n\r"
-                                       "[$HEWFYPQXOK?]> Q\n\r"),
-            std::string::npos);
+  EXPECT_THAT(vampire_side.t.text(),
+              HasSubstr("<<VAMPIRE MENU>>\r\n[ 5 moves left ][ 60 mins left ]\n\r"
+                        "[$HEWFYPQXOK?]> Q\n\r"));
 }
 
 TEST(MainMenu, PaidKeysYawnWithoutMoves) {
@@ -95,24 +98,30 @@ TEST(MainMenu, FreeKeysStillWorkWithoutMoves) {
   m.enter(false, 0);
   m.play("Y E QY");
   const std::string text = m.t.text();
-  EXPECT_NE(text.find("       Name: Nightshade\n\r"), std::string::npos);
-  EXPECT_NE(text.find("Sorry, you need 2500 more experience to reach level 2.\n\r"),
-            std::string::npos);
-  EXPECT_EQ(text.find("Yawn"), std::string::npos);
+  EXPECT_THAT(text, HasSubstr("       Name: Nightshade\n\r"));
+  EXPECT_THAT(text, HasSubstr("Sorry, you need 2500 more experience to reach level 2.\n\r"));
+  EXPECT_THAT(text, Not(HasSubstr("Yawn")));
 }
 
 TEST(MainMenu, EachPaidVisitCostsOneMoveWhenItReturns) {
-  for (char key : std::string("CNGLST")) {
+  struct Case {
+    char key;
+    const char* inside;  // the keys that leave the place without buying anything
+  };
+  // The lumberyard sends a hunter without a crossbow away after a pause.
+  const Case cases[] = {{'C', "N "}, {'N', "Q"}, {'G', "0"}, {'L', " "}, {'S', "Q"}, {'T', "Q"}};
+  for (const Case& c : cases) {
     Menu m;
     m.enter(false, 1);
-    m.play(std::string(1, key) + "QY");
-    EXPECT_EQ(m.t.game.current.moves, 0) << key;
-    EXPECT_EQ(m.t.text().find("Yawn"), std::string::npos) << key;
-    EXPECT_NE(m.t.text().find("[ 0 moves left ]"), std::string::npos) << key;
+    m.play(std::string(1, c.key) + c.inside + "QY");
+    EXPECT_EQ(m.t.game.current.moves, 0) << c.key;
+    EXPECT_FALSE(m.t.line->keys_left()) << c.key << ": the place took its keys";
+    EXPECT_THAT(m.t.text(), Not(HasSubstr("Yawn"))) << c.key;
+    EXPECT_THAT(m.t.text(), HasSubstr("[ 0 moves left ]")) << c.key;
   }
   Menu twice;
   twice.enter(false, 1);
-  twice.play("CT QY");
+  twice.play("CN T QY");
   EXPECT_EQ(count_of(twice.t.text(), kYawn), 1);
   EXPECT_EQ(twice.t.game.current.moves, 0);
 }
@@ -120,7 +129,7 @@ TEST(MainMenu, EachPaidVisitCostsOneMoveWhenItReturns) {
 TEST(MainMenu, FreeKeysCostNothing) {
   Menu m;
   m.enter(false, 3);
-  m.play("$HOX?\r\nXY E Ks QY");
+  m.play("$QH OX?\r\nXY E Ks QY");  // the ATM left at once; the hospital finds no wound
   EXPECT_EQ(m.t.game.current.moves, 3);
 }
 
@@ -167,7 +176,7 @@ TEST(MainMenu, RefusingToQuitStartsAFreshPass) {
   EXPECT_EQ(m.play("QnQY"), 'Y');
   const auto seen = m.passes();
   ASSERT_EQ(seen.size(), 3u);
-  EXPECT_NE(seen[1].find("Q\n\rAre you sure you want to QUIT? (Y/N) N\n\r\n\r"), std::string::npos);
+  EXPECT_THAT(seen[1], HasSubstr("Q\n\rAre you sure you want to QUIT? (Y/N) N\n\r\n\r"));
   EXPECT_EQ(count_of(seen[1], kHunterMenu), 1);
 }
 
@@ -177,9 +186,9 @@ TEST(MainMenu, CharacterSheetIsNotAQuit) {
   EXPECT_EQ(m.play("Y QY"), 'Y');
   const auto seen = m.passes();
   ASSERT_EQ(seen.size(), 3u);
-  EXPECT_NE(seen[1].find("       Name: Nightshade"), std::string::npos);
+  EXPECT_THAT(seen[1], HasSubstr("       Name: Nightshade"));
   EXPECT_EQ(count_of(seen[1], kHunterMenu), 1);
-  EXPECT_EQ(seen[1].find("QUIT"), std::string::npos);
+  EXPECT_THAT(seen[1], Not(HasSubstr("QUIT")));
 }
 
 TEST(MainMenu, EndingInsideAPlaceLeavesWithoutCharging) {

@@ -8,6 +8,14 @@
 #include "progression/advancement.h"
 #include "progression/character_sheet.h"
 #include "progression/despair.h"
+#include "town/atm.h"
+#include "town/bookstore.h"
+#include "town/church.h"
+#include "town/hospital.h"
+#include "town/lumberyard.h"
+#include "town/sporting_goods.h"
+#include "town/supermarket.h"
+#include "town/toy_store.h"
 
 namespace {
 
@@ -19,17 +27,17 @@ constexpr bool kPaid = true;
 // Places still to be built keep a null place: the key is offered, and a paid one is
 // still charged, so filling in the function is all a later place needs.
 constexpr std::array<MenuKey, 18> kMenuKeys = {{
-    {'$', kHunter, kVampire, kFree, MenuAction::Place, nullptr /* visit_atm */},
-    {'H', kHunter, kVampire, kFree, MenuAction::Place, nullptr /* visit_hospital */},
+    {'$', kHunter, kVampire, kFree, MenuAction::Place, visit_atm},
+    {'H', kHunter, kVampire, kFree, MenuAction::Place, visit_hospital},
     {'E', kHunter, kVampire, kFree, MenuAction::Place, seek_advancement},
-    {'C', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_church */},
-    {'N', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_bookstore */},
+    {'C', kHunter, !kVampire, kPaid, MenuAction::Place, visit_church},
+    {'N', kHunter, !kVampire, kPaid, MenuAction::Place, visit_bookstore},
     {'W', kHunter, kVampire, kPaid, MenuAction::Place, walk_streets},
     {'F', kHunter, kVampire, kPaid, MenuAction::Place, follow_player},
-    {'G', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_supermarket */},
-    {'L', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_lumberyard */},
-    {'S', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_sporting_goods */},
-    {'T', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_toy_store */},
+    {'G', kHunter, !kVampire, kPaid, MenuAction::Place, visit_supermarket},
+    {'L', kHunter, !kVampire, kPaid, MenuAction::Place, visit_lumberyard},
+    {'S', kHunter, !kVampire, kPaid, MenuAction::Place, visit_sporting_goods},
+    {'T', kHunter, !kVampire, kPaid, MenuAction::Place, visit_toy_store},
     {'Y', kHunter, kVampire, kFree, MenuAction::Place, show_character_sheet},
     {'P', kHunter, kVampire, kFree, MenuAction::Place, list_players},
     {'Q', kHunter, kVampire, kFree, MenuAction::Quit, nullptr},

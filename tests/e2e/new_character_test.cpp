@@ -6,6 +6,7 @@
 
 #include "e2e/support/door_process.h"
 #include "e2e/support/game_dir.h"
+#include "e2e/support/scenes.h"
 #include "players/player_record.h"
 
 namespace {
@@ -33,9 +34,7 @@ TEST(NewCharacter, BbsCallerBecomesAVampireAndIsSavedAtSlotZero) {
   dir.write_door_sys(caller);
   StdioDoor door(dir, e2e::with_args({"-N1"}));
 
-  ASSERT_TRUE(door.wait_for_output("More..."));  // the intro
-  door.type(" ");
-  ASSERT_TRUE(door.wait_for_output("What do you want to do"));
+  ASSERT_TRUE(e2e::reach_title_menu(door));
   door.type("E");
   // The first caller of a new game finds no player file; it is made afresh.
   ASSERT_TRUE(door.wait_for_output("Player Data File Not Found -- Resetting game."));

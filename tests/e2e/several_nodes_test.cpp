@@ -1,74 +1,41 @@
 // Several nodes in one game directory at once, each a real copy of the program with its
 // own drop file: they see each other in the player list, a start elsewhere leaves the
 // records of a player in the game where they are, and each node frees its presence file.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "e2e/support/door_process.h"
 #include "e2e/support/game_dir.h"
-#include "output/screen_helpers.h"
+#include "e2e/support/scenes.h"
 #include "players/player_record.h"
+#include "support/make_player.h"
 
 namespace {
 
-using e2e::DoorSys;
+using e2e::enter_main_menu;
 using e2e::GameDir;
+using e2e::reach_title_menu;
+using e2e::return_to_bbs;
 using e2e::StdioDoor;
+using ::testing::HasSubstr;
+
+// The doors run on a fixed clock, on the day these players entered the game already.
+constexpr const char* kNow = "@2025-12-22 21:00:00";
+constexpr const char* kToday = "12-22-125";
 
 PlayerRecord character(const std::string& bbs_name, const std::string& handle, bool vampire) {
-  PlayerRecord r;
-  set_text(r.bbs_name, bbs_name);
-  set_text(r.handle, handle);
+  PlayerRecord r = make_player(bbs_name, handle, vampire);
+  set_text(r.last_played, kToday);
   r.sex = vampire ? 'F' : 'M';
-  set_text(r.last_played, stamp_of(std::time(nullptr)));  // entered today already
-  set_text(r.birth_date, "02-07-72");
-  set_text(r.last_attacker, "~");
-  r.level = 1;
   r.experience = vampire ? 700 : 300;
-  r.is_vampire = vampire ? 1 : 0;
-  r.plays_today = 1;
-  r.hit_points = r.max_hit_points = 45;
-  r.moves = r.max_moves = 25;
-  r.strength = r.intelligence = r.wisdom = r.dexterity = r.constitution = r.charisma = 12;
-  r.willpower = 10;
-  r.humanity = vampire ? 9 : 10;
-  r.faith = vampire ? 0 : 5;
-  r.thirst = vampire ? 5 : 0;
-  r.ingenuity = (2 * 12 + 12 + 10) / 7;
-  r.bank = 100;
-  r.on_hand = 20;
   return r;
 }
 
-// Node n's configuration points at its own folder with the caller's DOOR.SYS.
-void seat_caller(const GameDir& dir, int node, const std::string& name) {
-  const std::string folder = "bbs" + std::to_string(node);
-  std::filesystem::create_directories(dir.path(folder));
-  DoorSys caller;
-  caller.node = node;
-  caller.caller_name = name;
-  dir.write(folder + "/DOOR.SYS", caller.text());
-  dir.write_config(node, {"BBSDir " + folder, "SystemName The Rainy City"});
-}
-
-// Through the intro into the main menu of a known caller.
-::testing::AssertionResult enter(StdioDoor& door) {
-  if (auto r = door.wait_for_output("More..."); !r) return r;
-  door.type(" ");
-  if (auto r = door.wait_for_output("What do you want to do"); !r) return r;
-  door.type("E");
-  return door.wait_for_output("moves left ][");
-}
-
-// The way back: the last line and the key it waits for.
-::testing::AssertionResult return_to_bbs(StdioDoor& door) {
-  if (auto r = door.wait_for_output("Press Any Key to Return to "); !r) return r;
-  door.type(" ");
-  return ::testing::AssertionSuccess();
+e2e::RunOptions node(int n) {
+  return e2e::at_time(kNow, e2e::with_args({"-N" + std::to_string(n)}));
 }
 
 // Answers the street fight's question with F until the escape works; a blocked try is
@@ -93,15 +60,15 @@ TEST(SeveralNodes, PlayersSeeEachOtherAndAStartElsewhereMovesNoRecordOfAPlayerIn
   GameDir dir;
   dir.write_players(
       {character("Lucy Westenra", "Lucy", true), character("Mina Harker", "Mina", false)});
-  seat_caller(dir, 1, "Mina Harker");
-  seat_caller(dir, 2, "Lucy Westenra");
-  seat_caller(dir, 3, "Quincey Morris");
+  dir.seat_caller(1, "Mina Harker");
+  dir.seat_caller(2, "Lucy Westenra");
+  dir.seat_caller(3, "Quincey Morris");
 
-  StdioDoor mina(dir, e2e::with_args({"-N1"}));
-  ASSERT_TRUE(enter(mina));
+  StdioDoor mina(dir, node(1));
+  ASSERT_TRUE(enter_main_menu(mina));
   EXPECT_EQ(dir.read("NODE0001.DAT"), "1");
-  StdioDoor lucy(dir, e2e::with_args({"-N2"}));
-  ASSERT_TRUE(enter(lucy));
+  StdioDoor lucy(dir, node(2));
+  ASSERT_TRUE(enter_main_menu(lucy));
   EXPECT_EQ(dir.read("NODE0002.DAT"), "0");
 
   // The list on node 1 shows both players where they play, best first.
@@ -128,11 +95,9 @@ TEST(SeveralNodes, PlayersSeeEachOtherAndAStartElsewhereMovesNoRecordOfAPlayerIn
 
   // A third node starts while Mina plays at slot 1: the deleted record stays, so her
   // slot still holds her.
-  StdioDoor quincey(dir, e2e::with_args({"-N3"}));
-  ASSERT_TRUE(quincey.wait_for_output("More..."));
-  quincey.type(" ");
-  ASSERT_TRUE(quincey.wait_for_output("Performing Maintenance... done."));
-  ASSERT_TRUE(quincey.wait_for_output("What do you want to do"));
+  StdioDoor quincey(dir, node(3));
+  ASSERT_TRUE(reach_title_menu(quincey));
+  EXPECT_THAT(quincey.raw_output(), HasSubstr("Performing Maintenance... done."));
   quincey.type("QY");
   ASSERT_TRUE(return_to_bbs(quincey));
   EXPECT_EQ(quincey.wait_exit(), 0);
@@ -150,16 +115,64 @@ TEST(SeveralNodes, PlayersSeeEachOtherAndAStartElsewhereMovesNoRecordOfAPlayerIn
   EXPECT_EQ(dir.players()[1].moves, 24);
 
   // With nobody in the game the next start closes the gap.
-  StdioDoor later(dir, e2e::with_args({"-N3"}));
-  ASSERT_TRUE(later.wait_for_output("More..."));
-  later.type(" ");
-  ASSERT_TRUE(later.wait_for_output("What do you want to do"));
+  StdioDoor later(dir, node(3));
+  ASSERT_TRUE(reach_title_menu(later));
   later.type("QY");
   ASSERT_TRUE(return_to_bbs(later));
   EXPECT_EQ(later.wait_exit(), 0);
   ASSERT_EQ(dir.players().size(), 1u);
   EXPECT_EQ(text_of(dir.players()[0].handle), "Mina");
   EXPECT_EQ(dir.players()[0].moves, 24);
+}
+
+// Lucy plays on node 1 while Mina, on node 2, sends her money from the ATM. Lucy's node
+// holds her record in memory with the old bank; her next save (a deposit) and her last
+// one (the quit) keep the transfer.
+TEST(SeveralNodes, ATransferToAPlayerOnlineElsewhereSurvivesTheirSaves) {
+  GameDir dir;
+  dir.write_players(
+      {character("Lucy Westenra", "Lucy", true), character("Mina Harker", "Mina", false)});
+  // Plain callers: the sums stand in the output without colour codes between them.
+  dir.seat_caller(1, "Lucy Westenra", "NG");
+  dir.seat_caller(2, "Mina Harker", "NG");
+  StdioDoor lucy(dir, node(1));
+  ASSERT_TRUE(enter_main_menu(lucy));
+  StdioDoor mina(dir, node(2));
+  ASSERT_TRUE(enter_main_menu(mina));
+
+  mina.type("$");
+  ASSERT_TRUE(mina.wait_for_output("Which do you choose? "));
+  mina.type("T");
+  ASSERT_TRUE(mina.wait_for_output("Who do you want to transfer money to?: "));
+  mina.type("lucy\r");
+  ASSERT_TRUE(mina.wait_for_output("Did you mean "));
+  mina.type("Y");
+  ASSERT_TRUE(mina.wait_for_output("How much do you want to transfer from your bank? "));
+  mina.type("50\r");
+  ASSERT_TRUE(mina.wait_for_output("You have $20 on hand and $70 in the bank."));
+  ASSERT_EQ(dir.players()[0].bank, 170);
+  ASSERT_EQ(dir.players()[1].bank, 70);
+
+  // Lucy's node still shows the bank it read; the deposit saves, and takes the transfer in.
+  lucy.type("$");
+  ASSERT_TRUE(lucy.wait_for_output("You have $20 on hand and $120 in the bank."));
+  ASSERT_TRUE(lucy.wait_for_output("Which do you choose? "));
+  lucy.type("D");
+  ASSERT_TRUE(lucy.wait_for_output("(1 for all) "));
+  lucy.type("1\r");
+  ASSERT_TRUE(lucy.wait_for_output("You have $0 on hand and $190 in the bank."));
+  EXPECT_EQ(dir.players()[0].bank, 190);
+  EXPECT_EQ(dir.players()[0].on_hand, 0);
+  lucy.type("QQY");
+  ASSERT_TRUE(return_to_bbs(lucy));
+  EXPECT_EQ(lucy.wait_exit(), 0);
+  mina.type("QQY");
+  ASSERT_TRUE(return_to_bbs(mina));
+  EXPECT_EQ(mina.wait_exit(), 0);
+
+  EXPECT_EQ(dir.players()[0].bank, 190);
+  EXPECT_EQ(dir.players()[0].on_hand, 0);
+  EXPECT_EQ(dir.players()[1].bank, 70);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A walk in the streets on the real program, from the title menu to the way back, with
 // the clock fixed so the fight replays; the saved record must match what was shown.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -7,44 +8,34 @@
 
 #include "e2e/support/door_process.h"
 #include "e2e/support/game_dir.h"
+#include "e2e/support/scenes.h"
 #include "players/player_record.h"
+#include "support/make_player.h"
+#include "support/text_checks.h"
 
 namespace {
 
 using e2e::DoorProcess;
 using e2e::GameDir;
+using ::testing::HasSubstr;
 
 constexpr const char* kSysop = "Abraham Van Helsing";
 
+// A strong hunter whose last visit was the day before the fixed clock: a new day.
 PlayerRecord sysops_hunter() {
-  PlayerRecord r;
-  set_text(r.bbs_name, kSysop);
-  set_text(r.handle, "Abe");
-  r.sex = 'M';
+  PlayerRecord r = make_player(kSysop, "Abe");
   set_text(r.last_played, "12-21-125");
-  set_text(r.birth_date, "02-07-72");
-  set_text(r.last_attacker, "~");
-  r.level = 1;
   r.experience = 120;
-  r.plays_today = 1;
   r.hit_points = r.max_hit_points = 250;
-  r.moves = r.max_moves = 25;
   r.weapon = 5;
   r.ammo = 3;
   r.ammo_count = 30;
   r.strength = r.intelligence = r.wisdom = r.dexterity = r.constitution = r.charisma = 14;
-  r.willpower = r.humanity = 10;
   r.faith = 9;
   r.ingenuity = (2 * 14 + 14 + 10) / 7;
   r.bank = 100;
   r.on_hand = 25;
   return r;
-}
-
-int count_of(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 TEST(StreetFightEndToEnd, TheSavedRecordMatchesTheFightShown) {
@@ -54,11 +45,7 @@ TEST(StreetFightEndToEnd, TheSavedRecordMatchesTheFightShown) {
   dir.write_players({before});
 
   DoorProcess door(dir, e2e::at_time("@2025-12-22 21:00:00", e2e::with_args({"-N1"})));
-  ASSERT_TRUE(door.wait_for_output("More..."));  // after the intro
-  door.type(" ");
-  ASSERT_TRUE(door.wait_for_output("What do you want to do"));
-  door.type("e");
-  ASSERT_TRUE(door.wait_for_output("moves left ]"));
+  ASSERT_TRUE(e2e::enter_main_menu(door));
   door.type("w");
   ASSERT_TRUE(door.wait_for_output("You casually walk down the dimly lit streets"));
 
@@ -91,10 +78,9 @@ TEST(StreetFightEndToEnd, TheSavedRecordMatchesTheFightShown) {
     ASSERT_TRUE(door.wait_for_output("Are you sure you want to QUIT? (Y/N)"));
     door.type("y");
   } else {
-    ASSERT_NE(out.find("You have been left for dead."), std::string::npos) << out;
+    ASSERT_THAT(out, HasSubstr("You have been left for dead."));
   }
-  ASSERT_TRUE(door.wait_for_output("Press Any Key to Return to"));
-  door.type(" ");
+  ASSERT_TRUE(e2e::return_to_bbs(door));
   EXPECT_EQ(door.wait_exit(), 0);
 
   std::string file = dir.read("NOCTRA.PLR");

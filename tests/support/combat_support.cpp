@@ -1,7 +1,6 @@
 #include "support/combat_support.h"
 
-#include "players/player_file.h"
-#include "support/test_game.h"
+#include "support/make_player.h"
 
 int16_t ExpectedRolls::below(int16_t n) {
   int32_t next = (int32_t{seed_} * 25173 + 13849) & 0xffff;
@@ -33,14 +32,4 @@ PlayerRecord plain_fighter(bool vampire, int16_t value) {
   r.faith = 0;
   r.thirst = 0;
   return r;
-}
-
-bool player_file_saves() {
-  TestGame probe;
-  probe.write_players({make_player("Probe", "Probe")});
-  probe.game.current = make_player("Probe", "Probe");
-  probe.game.current.experience = 4321;
-  probe.game.current_slot = 0;
-  probe.run([&] { save_current_player(probe.game); });
-  return probe.players().size() == 1 && probe.record(0).experience == 4321;
 }

@@ -1,5 +1,5 @@
 // Helpers for the fight tests: the generator's formula worked out independently, a search
-// for seeds that give chosen draws, and a check that the player file can be written.
+// for seeds that give chosen draws.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,3 @@ std::optional<int16_t> seed_giving(std::initializer_list<WantedDraw> draws);
 
 // A fighter with every attribute at value, level 1, no gear, 0 ingenuity.
 PlayerRecord plain_fighter(bool vampire, int16_t value = 10);
-
-// False while the player file's saves are still placeholders (nothing reaches the file).
-bool player_file_saves();

@@ -36,16 +36,20 @@ class LockWatchingLine : public kit::ScriptedConnection {
   std::filesystem::path lock_;
 };
 
-// Runs something once, when the game first waits for a key: another node acting while
-// this caller reads a prompt.
+// Runs something once, when the game first waits for a key (or the first time once it
+// has sent the text after_sent): another node acting while this caller reads a prompt.
 class MeanwhileLine : public kit::ScriptedConnection {
  public:
-  explicit MeanwhileLine(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
+  explicit MeanwhileLine(std::function<void()> meanwhile, std::string after_sent = "")
+      : meanwhile_(std::move(meanwhile)), after_sent_(std::move(after_sent)) {}
   std::optional<unsigned char> receive() override {
-    if (meanwhile_) std::exchange(meanwhile_, nullptr)();
+    if (meanwhile_ && sent().find(after_sent_) != std::string::npos) {
+      std::exchange(meanwhile_, nullptr)();
+    }
     return ScriptedConnection::receive();
   }
 
  private:
   std::function<void()> meanwhile_;
+  std::string after_sent_;
 };

@@ -10,19 +10,8 @@
 #include "kit/clock.h"
 #include "kit/connection.h"
 #include "kit/door_kit.h"
-
-// A fresh directory under /tmp, removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+#include "support/temp_dir.h"
+#include "support/text_checks.h"
 
 class TestDoor {
  public:
@@ -65,9 +54,3 @@ class TestDoor {
   std::string read_file(std::string_view name) const;
   bool exists(std::string_view name) const;
 };
-
-// How many times what occurs in text.
-int count_of(std::string_view text, std::string_view what);
-
-// Removes ANSI CSI sequences and AVATAR attribute codes from bytes.
-std::string strip_codes(std::string_view bytes);

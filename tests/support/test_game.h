@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "support/make_player.h"
 #include "support/test_door.h"
 
 class TestGame : public TestDoor {
@@ -19,6 +20,3 @@ class TestGame : public TestDoor {
   std::vector<PlayerRecord> players() const;
   PlayerRecord record(int slot) const;
 };
-
-// A plausible living character for tests; change what the test is about.
-PlayerRecord make_player(std::string_view bbs_name, std::string_view handle, bool vampire = false);

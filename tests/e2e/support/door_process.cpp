@@ -88,6 +88,8 @@ std::unique_ptr<ChildProcess::Prepared> ChildProcess::prepare(const GameDir& dir
   if (!has_key(env, "UBSAN_OPTIONS"))
     env.emplace_back("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1");
   if (!options.faketime.empty()) {
+    if (std::string_view(kFakeTimeLibrary).empty())
+      throw std::runtime_error("libfaketime was not found when the tests were configured");
     env.emplace_back("LD_PRELOAD", kFakeTimeLibrary);
     env.emplace_back("FAKETIME", options.faketime);
     // The tick counter measures elapsed time; only the wall clock is moved.

@@ -19,8 +19,9 @@
 
 namespace e2e {
 
-inline constexpr const char* kFakeTimeLibrary =
-    "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+// Where the build found libfaketime (its folder is named after the architecture);
+// empty when it is not installed.
+inline constexpr const char* kFakeTimeLibrary = NOCTRA_FAKETIME_LIBRARY;
 
 struct RunOptions {
   std::vector<std::string> args;                         // after the program name

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -70,9 +71,6 @@ std::string DoorSys::text() const {
 }
 
 GameDir::GameDir(bool with_shipped_files) {
-  char pattern[] = "/tmp/noctra-e2e-XXXXXX";
-  if (!::mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary game directory");
-  dir_ = pattern;
   const std::filesystem::path shipped = std::filesystem::path(NOCTRA_SOURCE_DIR) / "gamedir";
   if (with_shipped_files && std::filesystem::is_directory(shipped)) {
     for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
@@ -80,11 +78,6 @@ GameDir::GameDir(bool with_shipped_files) {
         std::filesystem::copy_file(entry.path(), dir_ / entry.path().filename());
     }
   }
-}
-
-GameDir::~GameDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
 }
 
 void GameDir::write(std::string_view name, std::string_view bytes) const {
@@ -129,6 +122,18 @@ void GameDir::write_local_config(int node, std::string_view sysop) const {
 
 void GameDir::write_door_sys(const DoorSys& caller) const {
   write("DOOR.SYS", caller.text());
+}
+
+void GameDir::seat_caller(int node, const std::string& caller_name,
+                          const std::string& graphics) const {
+  const std::string folder = "bbs" + std::to_string(node);
+  std::filesystem::create_directories(path(folder));
+  DoorSys caller;
+  caller.node = node;
+  caller.caller_name = caller_name;
+  caller.graphics = graphics;
+  write(folder + "/DOOR.SYS", caller.text());
+  write_config(node, {"BBSDir " + folder, "SystemName The Rainy City"});
 }
 
 void GameDir::write_players(const std::vector<PlayerRecord>& records) const {

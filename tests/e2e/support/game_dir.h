@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "players/player_record.h"
+#include "support/temp_dir.h"
 
 namespace e2e {
 
@@ -34,9 +35,6 @@ class GameDir {
  public:
   // with_shipped_files: copy NOCTRA_SOURCE_DIR/gamedir/* in first.
   explicit GameDir(bool with_shipped_files = true);
-  ~GameDir();
-  GameDir(const GameDir&) = delete;
-  GameDir& operator=(const GameDir&) = delete;
 
   const std::filesystem::path& path() const { return dir_; }
   std::filesystem::path path(std::string_view name) const { return dir_ / std::string(name); }
@@ -53,12 +51,17 @@ class GameDir {
   // A LocalMode node configuration with a sysop name, as `make play` writes it.
   void write_local_config(int node, std::string_view sysop = "Abraham Van Helsing") const;
   void write_door_sys(const DoorSys& caller) const;
+  // Node n's configuration points at a folder of its own, bbs<n>, whose DOOR.SYS names
+  // this caller with these graphics: one remote caller per node.
+  void seat_caller(int node, const std::string& caller_name,
+                   const std::string& graphics = "GR") const;
   // NOCTRA.PLR holding these records in this order, and the whole records it holds.
   void write_players(const std::vector<PlayerRecord>& records) const;
   std::vector<PlayerRecord> players() const;
 
  private:
-  std::filesystem::path dir_;
+  TempDir temp_{"noctra-e2e"};
+  std::filesystem::path dir_ = temp_.path();
 };
 
 }  // namespace e2e

@@ -1,0 +1,19 @@
+// The walks every end-to-end scenario starts or ends with, so a change of the title
+// menu or of the way out is mended in one place.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "e2e/support/door_process.h"
+
+namespace e2e {
+
+// Past the intro's More prompt to the title menu's question.
+::testing::AssertionResult reach_title_menu(ChildProcess& door);
+// From the start through the title menu's E to the end of the main menu's prompt, for
+// a caller who already has a character.
+::testing::AssertionResult enter_main_menu(ChildProcess& door);
+// The last line of the visit and the key it waits for.
+::testing::AssertionResult return_to_bbs(ChildProcess& door);
+
+}  // namespace e2e
