@@ -101,7 +101,9 @@ class DoorKit {
   void autodetect();
   // Periodic work: carrier, time limit, inactivity, status line. May end the door.
   void kernel();
-  // Runs a command line through /bin/sh; the local screen is saved and restored.
+  // Runs a command line through /bin/sh -c in the door's directory (last on its PATH),
+  // on the caller's line, the terminal in its normal mode meanwhile; the console is
+  // redrawn after. The exit status, 128 + a signal that ended it, -1 if it never ran.
   int spawn(const std::string& command_line);
   bool save_screen(ScreenBuffer& buffer);
   void restore_screen(const ScreenBuffer& buffer);

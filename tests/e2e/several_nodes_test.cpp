@@ -135,9 +135,14 @@ TEST(SeveralNodes, ATransferToAPlayerOnlineElsewhereSurvivesTheirSaves) {
   // Plain callers: the sums stand in the output without colour codes between them.
   dir.seat_caller(1, "Lucy Westenra", "NG");
   dir.seat_caller(2, "Mina Harker", "NG");
-  StdioDoor lucy(dir, node(1));
+  auto plain_terminal = [](int n) {
+    e2e::RunOptions options = node(n);
+    options.answers_cursor_query = false;  // so the probes leave them plain text
+    return options;
+  };
+  StdioDoor lucy(dir, plain_terminal(1));
   ASSERT_TRUE(enter_main_menu(lucy));
-  StdioDoor mina(dir, node(2));
+  StdioDoor mina(dir, plain_terminal(2));
   ASSERT_TRUE(enter_main_menu(mina));
 
   mina.type("$");
