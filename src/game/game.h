@@ -48,8 +48,4 @@ struct Game {
 
   // This node's presence file, held while the door runs.
   PresenceClaim presence;
-
-  // The local screen saved around a sysop chat.
-  kit::ScreenBuffer chat_screen;
-  bool chat_screen_saved = false;
 };
