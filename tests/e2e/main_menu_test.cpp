@@ -16,13 +16,18 @@ namespace {
 
 using ::testing::HasSubstr;
 
+// The sysop's hunter, who has played today already: no new day, the moves kept.
+PlayerRecord sysop_with_ten_moves() {
+  PlayerRecord sysop = make_player("Abraham Van Helsing", "Nightshade");
+  set_text(sysop.last_played, "12-22-125");
+  sysop.moves = 10;
+  return sysop;
+}
+
 TEST(MainMenuEndToEnd, SheetExpertModeAPaidVisitAndQuit) {
   e2e::GameDir dir;
   dir.write_local_config(1);
-  PlayerRecord sysop = make_player("Abraham Van Helsing", "Nightshade");
-  set_text(sysop.last_played, "12-22-125");  // played today already: no new day, moves kept
-  sysop.moves = 10;
-  dir.write_players({sysop});
+  dir.write_players({sysop_with_ten_moves()});
   e2e::DoorProcess door(dir, e2e::at_time("@2025-12-22 21:00:00", e2e::with_args({"-N1"})));
   ASSERT_TRUE(e2e::enter_main_menu(door));
   ASSERT_TRUE(door.wait_for("Seek the Deuteronomy Ririzi"));  // MENU1 on the screen
@@ -62,10 +67,7 @@ TEST(MainMenuEndToEnd, SheetExpertModeAPaidVisitAndQuit) {
 TEST(MainMenuEndToEnd, CursorKeysAtMorePromptsAnswerNothing) {
   e2e::GameDir dir;
   dir.write_local_config(1);
-  PlayerRecord sysop = make_player("Abraham Van Helsing", "Nightshade");
-  set_text(sysop.last_played, "12-22-125");  // played today already: no new day, moves kept
-  sysop.moves = 10;
-  dir.write_players({sysop});
+  dir.write_players({sysop_with_ten_moves()});
   e2e::DoorProcess door(dir, e2e::at_time("@2025-12-22 21:00:00", e2e::with_args({"-N1"})));
   ASSERT_TRUE(door.wait_for_output("More..."));  // the intro
   door.type("\x1b[D");                           // left arrow: its D is Documentation

@@ -6,6 +6,7 @@
 
 #include "e2e/support/door_process.h"
 #include "e2e/support/game_dir.h"
+#include "e2e/support/scenes.h"
 #include "players/player_record.h"
 
 namespace {
@@ -24,14 +25,6 @@ int row_with(const DoorProcess& door, const std::string& text) {
   return -1;
 }
 
-::testing::AssertionResult read_pages(DoorProcess& door, int pages) {
-  for (int i = 0; i < pages; ++i) {
-    if (auto shown = door.wait_for_output("More..."); !shown) return shown;
-    door.type(" ");
-  }
-  return ::testing::AssertionSuccess();
-}
-
 TEST(TypedText, HandleWithMarkupShowsAsTypedOnEveryScreen) {
   GameDir dir;
   dir.write_config(1, {"SystemName The `Rainy@ City"});
@@ -39,9 +32,7 @@ TEST(TypedText, HandleWithMarkupShowsAsTypedOnEveryScreen) {
   caller.caller_name = "Abraham `Van@ Helsing";
   dir.write_door_sys(caller);
   DoorProcess door(dir, e2e::with_args({"-N1"}));
-  ASSERT_TRUE(door.wait_for_output("More..."));  // the intro
-  door.type(" ");
-  ASSERT_TRUE(door.wait_for_output("What do you want to do"));
+  ASSERT_TRUE(e2e::reach_title_menu(door));
   door.type("E");
   ASSERT_TRUE(door.wait_for_output("More..."));  // a new game: the file is made afresh
   door.type(" ");
@@ -61,16 +52,7 @@ TEST(TypedText, HandleWithMarkupShowsAsTypedOnEveryScreen) {
   door.type("y");
   ASSERT_TRUE(door.wait_for("What gender is your character? (M/F):"));
   door.type("f");
-  ASSERT_TRUE(door.wait_for_output("If you offend easily, choose this\n\r"));
-  door.type("R");
-  ASSERT_TRUE(door.wait_for_output("Is this roll to your liking? (Y/N) "));
-  door.type("y");
-  ASSERT_TRUE(read_pages(door, 2));
-  ASSERT_TRUE(door.wait_for_output("\"Dammit!\" you groan to yourself."));
-  ASSERT_TRUE(read_pages(door, 2));
-  ASSERT_TRUE(door.wait_for_output(" What do you do?"));
-  door.type("G");
-  ASSERT_TRUE(read_pages(door, 2));
+  ASSERT_TRUE(e2e::become_a_vampire(door));
   ASSERT_TRUE(door.wait_for_output("moves left ]["));
 
   // The character sheet and the player list, each on a screen of its own.
@@ -92,7 +74,7 @@ TEST(TypedText, HandleWithMarkupShowsAsTypedOnEveryScreen) {
   ASSERT_TRUE(door.wait_for_output("moves left ]["));
   door.type("QY");
   ASSERT_TRUE(door.wait_for("Press Any Key to Return to The `Rainy@ City..."));
-  door.type(" ");
+  ASSERT_TRUE(e2e::return_to_bbs(door));
   EXPECT_EQ(door.wait_exit(), 0);
   EXPECT_EQ(text_of(dir.players().at(0).handle), kHandle);
 }
