@@ -2,7 +2,6 @@
 #include "players/presence.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,20 +33,6 @@ std::optional<int32_t> slot_in_file(const FileHandle& file) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
-bool locked_by_another(const FileHandle& file) {
-  if (::flock(file.fd(), LOCK_SH | LOCK_NB) == 0) {
-    ::flock(file.fd(), LOCK_UN);
-    return false;
-  }
-  return errno == EWOULDBLOCK;
-}
-
-// A running door holds its presence file's flock for as long as it runs.
-bool held_by_running_door(const std::filesystem::path& path) {
-  FileHandle file = FileHandle::open(path, O_RDONLY);
-  return file.is_open() && locked_by_another(file);
-}
-
 }  // namespace
 
 std::optional<int16_t> node_in_file_name(std::string_view name, std::string_view prefix) {
@@ -66,11 +51,8 @@ std::optional<int16_t> node_in_file_name(std::string_view name, std::string_view
 void write_presence(Game& game, int16_t slot) {
   char text[16];
   const int length = std::snprintf(text, sizeof text, "%d", slot);
-  if (game.presence_fd >= 0) {
-    // Rewritten in place: the descriptor carries the flock that marks this node alive.
-    if (::pwrite(game.presence_fd, text, static_cast<std::size_t>(length), 0) == length) {
-      (void)::ftruncate(game.presence_fd, length);
-    }
+  if (game.presence.held()) {
+    game.presence.write(std::string_view(text, static_cast<std::size_t>(length)));
     return;
   }
   FileHandle file = FileHandle::open(game.path(presence_file_name(game.node_number)),
@@ -103,19 +85,15 @@ int16_t node_of_slot(Game& game, int16_t slot) {
 bool other_node_in_game(Game& game) {
   const std::string own = presence_file_name(game.node_number);
   for (const Presence& p : players_online(game)) {
-    if (p.name == own) continue;
-    if (held_by_running_door(game.path(p.name))) return true;
+    if (p.name != own && node_is_running(game, p.node)) return true;
   }
   return false;
 }
 
-bool node_is_running(const Game& game, int node) {
-  return held_by_running_door(game.path(presence_file_name(static_cast<int16_t>(node))));
-}
-
 bool remove_stale_presence(const Game& game, int node) {
-  const auto path = game.path(presence_file_name(static_cast<int16_t>(node)));
-  FileHandle file = FileHandle::open(path, O_RDONLY);
-  if (!file.is_open() || ::flock(file.fd(), LOCK_EX | LOCK_NB) != 0) return false;
-  return ::unlink(path.c_str()) == 0;
+  PresenceClaim claim;
+  const bool stale =
+      claim.claim(game.path(presence_file_name(node))) == PresenceClaim::Outcome::TakenOver;
+  claim.release();  // removes the file, which is no running copy's
+  return stale;
 }
