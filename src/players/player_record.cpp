@@ -80,3 +80,28 @@ const std::array<std::array<const char*, 4>, 6> ammo_names = {{
 
 const std::array<const char*, 6> ward_names = {"Nothing", "Cross",     "Ankh", "Rune of Protection",
                                                "Garlic",  "A.S. Spray"};
+
+namespace {
+
+template <typename Table>
+const char* name_in(const Table& table, int16_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return "?";
+  return table[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+const char* weapon_name_of(const PlayerRecord& record) {
+  return name_in(weapon_names, record.weapon);
+}
+
+const char* ammo_name_of(const PlayerRecord& record) {
+  if (record.weapon < 0 || static_cast<std::size_t>(record.weapon) >= ammo_names.size()) {
+    return "?";
+  }
+  return name_in(ammo_names[static_cast<std::size_t>(record.weapon)], record.ammo);
+}
+
+const char* ward_name_of(const PlayerRecord& record) {
+  return name_in(ward_names, record.ward);
+}

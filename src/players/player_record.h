@@ -106,3 +106,10 @@ std::string_view text_of(const char (&field)[N]) {
 extern const std::array<const char*, 6> weapon_names;
 extern const std::array<std::array<const char*, 4>, 6> ammo_names;
 extern const std::array<const char*, 6> ward_names;
+
+// The names of the kinds a record holds, for display. A record from another node or an
+// old file may hold a kind outside the tables: that shows as "?" instead of a read
+// past them.
+const char* weapon_name_of(const PlayerRecord& record);
+const char* ammo_name_of(const PlayerRecord& record);
+const char* ward_name_of(const PlayerRecord& record);

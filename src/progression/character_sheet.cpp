@@ -5,27 +5,14 @@
 
 namespace {
 
-// A record from another node or an old file may hold a kind outside the tables;
-// show a mark rather than read past them.
-template <typename Table>
-const char* name_in(const Table& table, int16_t index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return "?";
-  return table[static_cast<std::size_t>(index)];
-}
-
-const char* ammo_name(int16_t weapon, int16_t ammo) {
-  if (weapon < 0 || static_cast<std::size_t>(weapon) >= ammo_names.size()) return "?";
-  return name_in(ammo_names[static_cast<std::size_t>(weapon)], ammo);
-}
-
 void show_equipment(Game& game, const PlayerRecord& p) {
   auto& door = game.door;
-  door.printf("     Weapon: %s +%d\n\r", name_in(weapon_names, p.weapon), p.weapon_bonus);
+  door.printf("     Weapon: %s +%d\n\r", weapon_name_of(p), p.weapon_bonus);
   door.printf("       Ammo:");
   // Kind 0 ("Not Loaded", "Not filled") holds nothing, so it shows no count.
   if (p.ammo != 0) door.printf(" %d", p.ammo_count);
-  door.printf(" %s +%d\n\r", ammo_name(p.weapon, p.ammo), p.ammo_bonus);
-  door.printf("       Ward: %s +%d\n\r\n\r", name_in(ward_names, p.ward), p.ward_bonus);
+  door.printf(" %s +%d\n\r", ammo_name_of(p), p.ammo_bonus);
+  door.printf("       Ward: %s +%d\n\r\n\r", ward_name_of(p), p.ward_bonus);
 }
 
 }  // namespace

@@ -108,12 +108,14 @@ TEST(MainMenu, EachPaidVisitCostsOneMoveWhenItReturns) {
     char key;
     const char* inside;  // the keys that leave the place without buying anything
   };
-  const Case cases[] = {{'C', "N "}, {'N', ""}, {'G', ""}, {'L', ""}, {'S', ""}, {'T', ""}};
+  // The lumberyard sends a hunter without a crossbow away after a pause.
+  const Case cases[] = {{'C', "N "}, {'N', "Q"}, {'G', "0"}, {'L', " "}, {'S', "Q"}, {'T', "Q"}};
   for (const Case& c : cases) {
     Menu m;
     m.enter(false, 1);
     m.play(std::string(1, c.key) + c.inside + "QY");
     EXPECT_EQ(m.t.game.current.moves, 0) << c.key;
+    EXPECT_FALSE(m.t.line->keys_left()) << c.key << ": the place took its keys";
     EXPECT_THAT(m.t.text(), Not(HasSubstr("Yawn"))) << c.key;
     EXPECT_THAT(m.t.text(), HasSubstr("[ 0 moves left ]")) << c.key;
   }

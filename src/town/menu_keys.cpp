@@ -9,8 +9,14 @@
 #include "progression/character_sheet.h"
 #include "progression/despair.h"
 #include "town/atm.h"
+#include "town/bookstore.h"
 #include "town/church.h"
 #include "town/hospital.h"
+#include "town/lumberyard.h"
+#include "town/other_places.h"
+#include "town/sporting_goods.h"
+#include "town/supermarket.h"
+#include "town/toy_store.h"
 
 namespace {
 
@@ -26,19 +32,19 @@ constexpr std::array<MenuKey, 18> kMenuKeys = {{
     {'H', kHunter, kVampire, kFree, MenuAction::Place, visit_hospital},
     {'E', kHunter, kVampire, kFree, MenuAction::Place, seek_advancement},
     {'C', kHunter, !kVampire, kPaid, MenuAction::Place, visit_church},
-    {'N', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_bookstore */},
+    {'N', kHunter, !kVampire, kPaid, MenuAction::Place, visit_bookstore},
     {'W', kHunter, kVampire, kPaid, MenuAction::Place, walk_streets},
     {'F', kHunter, kVampire, kPaid, MenuAction::Place, follow_player},
-    {'G', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_supermarket */},
-    {'L', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_lumberyard */},
-    {'S', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_sporting_goods */},
-    {'T', kHunter, !kVampire, kPaid, MenuAction::Place, nullptr /* visit_toy_store */},
+    {'G', kHunter, !kVampire, kPaid, MenuAction::Place, visit_supermarket},
+    {'L', kHunter, !kVampire, kPaid, MenuAction::Place, visit_lumberyard},
+    {'S', kHunter, !kVampire, kPaid, MenuAction::Place, visit_sporting_goods},
+    {'T', kHunter, !kVampire, kPaid, MenuAction::Place, visit_toy_store},
     {'Y', kHunter, kVampire, kFree, MenuAction::Place, show_character_sheet},
     {'P', kHunter, kVampire, kFree, MenuAction::Place, list_players},
     {'Q', kHunter, kVampire, kFree, MenuAction::Quit, nullptr},
     {'X', kHunter, kVampire, kFree, MenuAction::Expert, nullptr},
     // Each door visited among the other places costs its own move, charged there.
-    {'O', kHunter, kVampire, kFree, MenuAction::Place, nullptr /* visit_other_places */},
+    {'O', kHunter, kVampire, kFree, MenuAction::Place, visit_other_places},
     {'K', kHunter, kVampire, kFree, MenuAction::Place, despair_scene},
     {'?', kHunter, kVampire, kFree, MenuAction::ShowMenu, nullptr},
 }};
