@@ -11,7 +11,7 @@ BUILD_DIR := build-asan
 endif
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build play test bench format format-check clean
+.PHONY: all deps build play test bench compare format format-check clean
 
 all: build
 
@@ -48,6 +48,12 @@ bench: deps
 	@cmake --preset bench >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target noctra_bench
 	@./build-bench/noctra_bench
+
+# Whole-process figures beside the machine's own tools (bench/compare.sh).
+compare: deps
+	@cmake --preset bench >/dev/null
+	@cmake --build build-bench -j $(JOBS) --target noctra
+	@sh bench/compare.sh build-bench
 
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
 
