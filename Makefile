@@ -1,6 +1,6 @@
 # Thin front to CMake: `make play` starts a local game, `make test` runs every test.
 PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
-            libvterm-dev libtelnet-dev faketime clang-format lrzsz clang libclang-rt-dev
+            libvterm-dev libtelnet-dev faketime clang-format lrzsz chromium clang libclang-rt-dev
 PRESET ?= default
 BUILD_DIR := build
 ifeq ($(PRESET),ci)
@@ -13,7 +13,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Seconds each fuzz target runs under `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build play test bench fuzz soak format format-check clean
+.PHONY: all deps build play test bench compare fuzz soak format format-check clean
 
 all: build
 
@@ -34,10 +34,11 @@ build: deps
 	@cmake --preset $(PRESET) >/dev/null
 	@env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Only the program: a first game should not wait for the test suites to compile.
+# Only the programs (the door and the sysop's tool): a first game should not wait for the
+# test suites to compile.
 play: deps
 	@cmake --preset $(PRESET) >/dev/null
-	@env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD_DIR) -j $(JOBS) --target noctra
+	@env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD_DIR) -j $(JOBS) --target noctra noctra-sysop
 	@sh tools/prepare_play.sh $(BUILD_DIR)
 	@cd $(BUILD_DIR)/play && ../noctra -N1
 
@@ -49,6 +50,12 @@ bench: deps
 	@cmake --preset bench >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target noctra_bench
 	@./build-bench/noctra_bench
+
+# Whole-process figures beside the machine's own tools (bench/compare.sh).
+compare: deps
+	@cmake --preset bench >/dev/null
+	@cmake --build build-bench -j $(JOBS) --target noctra
+	@sh bench/compare.sh build-bench
 
 # SOAK_NODES copies of the door on one game directory for SOAK_SECONDS, with kills.
 SOAK_SECONDS ?= 600

@@ -11,6 +11,7 @@
 #include "kit/door_kit.h"
 #include "output/random.h"
 #include "players/player_record.h"
+#include "players/presence.h"
 
 inline constexpr const char* kVersion = "1.6";
 
@@ -23,6 +24,8 @@ struct Game {
   // Settings of the configuration file.
   int16_t moves_per_day = 25;
   int16_t inactive_expire_days = 30;
+  // SCOREBULLETINS: where the day's first start writes the score bulletins; empty: never.
+  std::string bulletin_dir;
 
   // This node and the command line.
   int16_t node_number = 0;
@@ -45,7 +48,6 @@ struct Game {
 
   CombatMessage message;
 
-  // This node's presence file, held open (and flock'ed) while the door runs.
-  int presence_fd = -1;
-  bool presence_claimed = false;
+  // This node's presence file, held while the door runs.
+  PresenceClaim presence;
 };

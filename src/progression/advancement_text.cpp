@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "game/words.h"
+#include "kit/markup.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void show_ririzi_tattoo(Game& game) {
   door.printf("`grey`   To complete your initiation, the old man tattoos the design of the\n\r");
   door.printf("carpet onto your wrist.  It burns like fire, then fades to a dull ache.\n\r\n\r");
   door.printf("`bright white`\"Welcome, %s, to the Deuteronomy Ririzi!\"\n\r\n\r`grey`",
-              game.current.handle);
+              kit::as_typed(text_of(game.current.handle)).c_str());
 }
 
 void show_master_first_meeting(Game& game) {

@@ -146,7 +146,7 @@ TEST(EnterGame, PresenceGoesThroughTheHeldDescriptor) {
   t.write_players(many);
   t.game.node_number = 7;
   claim_node(t.game);
-  ASSERT_GE(t.game.presence_fd, 0);
+  ASSERT_TRUE(t.game.presence.held());
   enter_game(t.game, "Test Caller");
   EXPECT_EQ(t.read_file("NODE0007.DAT"), "12");
   before_exit(t.game);
@@ -194,6 +194,19 @@ TEST(EnterGame, MaintenanceElsewhereDuringTheNoticeMovesNoRecords) {
   EXPECT_EQ(text_of(t.record(t.game.current_slot).handle), "Me");
   EXPECT_EQ(text_of(t.record(2).handle), "After");
   before_exit(t.game);
+}
+
+TEST(EnterGame, AttackersHandleShowsItsMarkupAsTyped) {
+  TestGame t;
+  PlayerRecord me = make_player("Test Caller", "Me");
+  set_text(me.last_played, stamp_days_ago(t, 1));
+  set_text(me.last_attacker, "Fa`bright redng@X4F");
+  t.write_players({me});
+  t.types(" ");
+  EXPECT_EQ(t.run([&] { enter_game(t.game, "Test Caller"); }), std::nullopt);
+  EXPECT_NE(t.text().find("While you were away, Fa`bright redng@X4F attacked you!"),
+            std::string::npos)
+      << t.text();
 }
 
 }  // namespace
