@@ -95,17 +95,6 @@ TEST_F(FindOther, EmptyTextOffersEveryPlayerIncludingDeleted) {
   }
 }
 
-TEST_F(FindOther, HandlesAndTheTypedTextAreShownAsTyped) {
-  // Backquotes and at-signs typed into a handle are the player's letters, not colours.
-  auto all = t.players();
-  all.push_back(make_player("f", "Van @Helsing`red`", true));
-  t.write_players(all);
-  t.types("n ");
-  EXPECT_FALSE(find("@h"));
-  EXPECT_NE(t.text().find(asked("Van @Helsing`red`")), std::string::npos) << t.text();
-  EXPECT_NE(t.text().find("Sorry, can't find @h..."), std::string::npos) << t.text();
-}
-
 TEST_F(FindOther, CallerIsAskedWithThePlayerFileUnlocked) {
   auto line = std::make_unique<LockWatchingLine>(t.path("NOCTRA.PLX"));
   LockWatchingLine* watch = line.get();

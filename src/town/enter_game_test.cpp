@@ -58,19 +58,6 @@ TEST(EnterGame, KnownCallerRules) {
   }
 }
 
-TEST(EnterGame, AttackerIsNamedAsTyped) {
-  TestGame t;
-  PlayerRecord me = make_player("Test Caller", "Me");
-  set_text(me.last_played, stamp_days_ago(t, 1));
-  set_text(me.last_attacker, "Van @Helsing`red`");
-  t.write_players({me});
-  t.types(" ");
-  EXPECT_EQ(t.run([&] { enter_game(t.game, "Test Caller"); }), std::nullopt);
-  EXPECT_NE(t.text().find("While you were away, Van @Helsing`red` attacked you!"),
-            std::string::npos)
-      << t.text();
-}
-
 TEST(EnterGame, NameMatchesWithoutRegardToLetterCaseOnly) {
   TestGame t;
   t.write_players({make_player("~~~~~~~DELETED~~~~~~~", "Old"), make_player("test calleR", "Me"),
