@@ -17,9 +17,12 @@ void pause_more(Game& game) {
 }
 
 void wait_seconds(Game& game, int seconds) {
+  wait_ticks(game, static_cast<int64_t>(seconds) * 18);
+}
+
+void wait_ticks(Game& game, int64_t wanted) {
   kit::Clock& clock = game.door.clock();
   const int64_t start = clock.ticks();
-  const int64_t wanted = static_cast<int64_t>(seconds) * 18;
   while (true) {
     game.door.kernel();
     const int64_t elapsed = clock.ticks() - start;

@@ -1,6 +1,8 @@
 // Small routines every screen of the game uses.
 #pragma once
 
+#include <cstdint>
+
 #include <ctime>
 #include <string>
 
@@ -12,6 +14,8 @@ void clear_screen(Game& game);
 void pause_more(Game& game);
 // Waits n "seconds" of 18 ticks, keeping the kit's watch going meanwhile.
 void wait_seconds(Game& game, int seconds);
+// The same wait counted in clock ticks (18 make one of wait_seconds' seconds).
+void wait_ticks(Game& game, int64_t ticks);
 // Today's local date as "%02d-%02d-%02d" with the year counted from 1900.
 std::string today_stamp(Game& game);
 // The same stamp for the local date of any moment.

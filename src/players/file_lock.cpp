@@ -11,7 +11,10 @@
 
 namespace {
 
-constexpr int kLockWaits = 10;
+// How long a holder may keep the lock before it is taken over: ten of wait_seconds'
+// seconds. The lock is looked at again every tick meanwhile, so a node waiting behind a
+// save of a few milliseconds gets the lock a tick later instead of a second later.
+constexpr int64_t kLockPatienceTicks = 10 * 18;
 
 std::string lock_name(std::string_view name) {
   std::string lock(name);
@@ -23,13 +26,14 @@ std::string lock_name(std::string_view name) {
 
 void lock_file(Game& game, std::string_view name) {
   const auto path = game.path(lock_name(name));
-  for (int waits = 0;; ++waits) {
+  const int64_t start = game.door.clock().ticks();
+  for (;;) {
     // The exclusive create is the test and the taking in one step.
     FileHandle lock = FileHandle::open(path, O_WRONLY | O_CREAT | O_EXCL);
     if (lock.is_open()) return;
     if (errno != EEXIST) return;  // nothing to wait for: never fails, as callers expect
-    if (waits == kLockWaits) break;
-    wait_seconds(game, 1);
+    if (game.door.clock().ticks() - start >= kLockPatienceTicks) break;
+    wait_ticks(game, 1);
   }
   // A holder that has not let go in ten seconds has most likely died: take it over.
   FileHandle taken = FileHandle::open(path, O_WRONLY | O_CREAT | O_TRUNC);
