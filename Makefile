@@ -1,6 +1,6 @@
 # Thin front to CMake: `make play` starts a local game, `make test` runs every test.
 PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
-            libvterm-dev faketime clang-format libssl-dev binkd
+            libvterm-dev libtelnet-dev faketime clang-format lrzsz libssl-dev binkd
 PRESET ?= default
 BUILD_DIR := build
 ifeq ($(PRESET),ci)

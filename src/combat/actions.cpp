@@ -159,3 +159,19 @@ void say_something(Game& game, CombatMessage& message) {
   std::memcpy(message.text, words.data(), words.size() < 77 ? words.size() : 77);
   message.kind = 4;
 }
+
+void show_hit_points(Game& game) {
+  game.door.printf("`cyan` Your Hit Points: %d / %d\n\r", game.current.hit_points,
+                   game.current.max_hit_points);
+  game.door.printf("Their Hit Points: %d / %d\n\r\n\r", game.other.hit_points,
+                   game.other.max_hit_points);
+}
+
+char ask_fight_action(Game& game, const char* hunter_question, const char* hunter_keys,
+                      const char* vampire_question, const char* vampire_keys) {
+  const bool hunter = game.current.is_vampire == 0;
+  game.door.printf("%s", hunter ? hunter_question : vampire_question);
+  const char answer = game.door.get_answer(hunter ? hunter_keys : vampire_keys);
+  game.door.printf("%c\n\r", answer);
+  return answer;
+}

@@ -9,6 +9,7 @@
 #include "combat/street.h"
 #include "game/game.h"
 #include "game/record_math.h"
+#include "kit/markup.h"
 #include "output/screen_helpers.h"
 #include "players/player_file.h"
 #include "players/presence.h"
@@ -84,7 +85,7 @@ void follow_player(Game& game) {
   if (!find_other_player(game, name)) return;
   clear_screen(game);
   game.door.printf("`grey`You follow %s down a dimly lit street.\n\r",
-                   std::string(text_of(game.other.handle)).c_str());
+                   kit::as_typed(text_of(game.other.handle)).c_str());
   int16_t node = node_of_slot(game, game.other_slot);
   if (node != -1) {
     if (challenge_node(game, node) == FightOutcome::Fell) settle_player_fight(game);

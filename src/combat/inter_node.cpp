@@ -1,12 +1,136 @@
-// Until live fights between nodes are built, a challenged node is one that does not
-// answer: the challenger is told so and nothing is settled.
+// The message files of a live fight, and the two ways into one: challenging a player on
+// another node, and answering a challenge at the top of the main menu.
 #include "combat/inter_node.h"
 
-#include "game/game.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-FightOutcome challenge_node(Game& game, int16_t node) {
-  game.door.printf("\n\t`bright red`Node %d did not respond.\n\r`grey`", node);
-  return FightOutcome::NoAnswer;
+#include <cstdio>
+#include <vector>
+
+#include "combat/follow.h"
+#include "combat/live_fight.h"
+#include "game/game.h"
+#include "kit/markup.h"
+#include "output/screen_helpers.h"
+#include "players/player_file.h"
+#include "players/player_io.h"
+
+namespace {
+
+// Where a sender writes a message before it is renamed into place; each sender has its own.
+std::string draft_file_name(int16_t to, int16_t from) {
+  char name[40];
+  std::snprintf(name, sizeof name, "FITE%04d.%04d", to, from);
+  return name;
 }
 
-void check_challenge(Game&) {}
+// The whole message, or zeros where a foreign file is short.
+CombatMessage read_message(const FileHandle& file) {
+  unsigned char bytes[kCombatMessageSize] = {};
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::pread(file.fd(), bytes + got, sizeof bytes - got, static_cast<off_t>(got));
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return decode_message(bytes);
+}
+
+// Seconds since the file was last written, by this door's clock.
+int64_t age_of(Game& game, const FileHandle& file) {
+  struct stat info {};
+  if (::fstat(file.fd(), &info) != 0) return 0;
+  return static_cast<int64_t>(game.door.clock().now()) - static_cast<int64_t>(info.st_mtime);
+}
+
+// The challenger: the record whose handle is the message's text exactly, into game.other.
+bool find_challenger(Game& game) {
+  const std::vector<PlayerRecord> records = read_every_player(game);
+  const std::string_view handle = text_of(game.message.text);
+  for (std::size_t slot = 0; slot < records.size(); ++slot) {
+    if (text_of(records[slot].handle) != handle) continue;
+    game.other = records[slot];
+    game.other_slot = static_cast<int16_t>(slot);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string combat_file_name(int16_t node) {
+  char name[32];
+  std::snprintf(name, sizeof name, "FITE%04d.DAT", node);
+  return name;
+}
+
+void send_combat_message(Game& game, int16_t node) {
+  game.message.sender_node = game.node_number;
+  const auto bytes = encode_message(game.message);
+  const std::string draft = game.path(draft_file_name(node, game.node_number));
+  FileHandle file = FileHandle::open(draft, O_WRONLY | O_CREAT | O_TRUNC);
+  if (!file.is_open()) return;
+  const bool written = write_all(file, bytes.data(), bytes.size());
+  // Renamed in one step once whole, so the reader, who opens the file as soon as it is
+  // there, never reads half a message.
+  if (!file.close() || !written ||
+      ::rename(draft.c_str(), game.path(combat_file_name(node)).c_str()) != 0) {
+    ::unlink(draft.c_str());
+  }
+}
+
+bool await_combat_message(Game& game) {
+  game.door.printf("`bright yellow`Waiting for response...");
+  const std::string name = game.path(combat_file_name(game.node_number));
+  FileHandle file = FileHandle::open(name, O_RDONLY);
+  for (int pauses = 0; !file.is_open() && pauses < kAnswerSeconds; ++pauses) {
+    wait_seconds(game, 1);
+    game.door.printf(".");
+    file = FileHandle::open(name, O_RDONLY);
+  }
+  game.door.printf("\n\r");
+  if (!file.is_open()) return false;
+  game.message = read_message(file);
+  file.close();
+  ::unlink(name.c_str());
+  return true;
+}
+
+void send_challenge(Game& game, int16_t node) {
+  game.message.kind = kKindChallenge;
+  set_text(game.message.text, text_of(game.current.handle));
+  send_combat_message(game, node);
+}
+
+FightOutcome challenge_node(Game& game, int16_t node) {
+  send_challenge(game, node);
+  if (!await_combat_message(game)) {
+    game.door.printf("\n\t`bright red`Node %d did not respond.\n\r`grey`", node);
+    return FightOutcome::NoAnswer;
+  }
+  return live_fight(game);
+}
+
+bool take_challenge(Game& game) {
+  int64_t age = 0;
+  {
+    FileHandle file = FileHandle::open(game.path(combat_file_name(game.node_number)), O_RDONLY);
+    if (!file.is_open()) return false;
+    age = age_of(game, file);
+  }
+  if (!await_combat_message(game)) return false;
+  // Nobody waits on a report from a fight already over, nor on a challenge older than
+  // its challenger's wait: such messages are dropped unanswered.
+  if (game.message.kind != kKindChallenge || age > kAnswerSeconds) return false;
+  if (!find_challenger(game)) return false;
+  game.door.printf("\n\r`bright red`%s on node %d challenges you to mortal combat!\n\r",
+                   kit::as_typed(text_of(game.message.text)).c_str(), game.message.sender_node);
+  return true;
+}
+
+void check_challenge(Game& game) {
+  if (!take_challenge(game)) return;
+  if (live_fight(game) == FightOutcome::Fell) settle_player_fight(game);
+}

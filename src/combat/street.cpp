@@ -52,24 +52,9 @@ void draw_path(Game& game, PlayerRecord& npc, bool hunter_opponent) {
   npc.faith = 6;
 }
 
-void show_hit_points(Game& game) {
-  game.door.printf("`cyan` Your Hit Points: %d / %d\n\r", game.current.hit_points,
-                   game.current.max_hit_points);
-  game.door.printf("Their Hit Points: %d / %d\n\r\n\r", game.other.hit_points,
-                   game.other.max_hit_points);
-}
-
 char ask_action(Game& game) {
-  char answer;
-  if (game.current.is_vampire == 0) {
-    game.door.printf("Do you: A)ttack, W)ard, or F)lee? `gray`[Attack] ");
-    answer = game.door.get_answer("AWF\n\r");
-  } else {
-    game.door.printf("Do you: A)ttack or F)lee? `gray`[Attack] ");
-    answer = game.door.get_answer("AF\n\r");
-  }
-  game.door.printf("%c\n\r", answer);
-  return answer;
+  return ask_fight_action(game, "Do you: A)ttack, W)ard, or F)lee? `gray`[Attack] ", "AWF\n\r",
+                          "Do you: A)ttack or F)lee? `gray`[Attack] ", "AF\n\r");
 }
 
 const char* weapon_name(int16_t weapon) {

@@ -2,17 +2,11 @@
 
 #include "door/config_handler.h"
 #include "game/game.h"
-#include "output/screen_helpers.h"
 #include "players/presence.h"
 
-void before_chat(Game& game) {
-  game.chat_screen_saved = game.door.save_screen(game.chat_screen);
-  clear_screen(game);
-}
+void before_chat(Game&) {}
 
-void after_chat(Game& game) {
-  if (game.chat_screen_saved) game.door.restore_screen(game.chat_screen);
-}
+void after_chat(Game&) {}
 
 void install_kit_hooks(Game& game) {
   kit::DoorKit& door = game.door;

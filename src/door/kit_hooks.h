@@ -5,6 +5,7 @@
 struct Game;
 
 void install_kit_hooks(Game& game);
-// Around a sysop chat: the local screen is saved and cleared, then drawn again.
+// Around a sysop chat. The kit itself saves, clears and redraws the screen around
+// it; the game keeps nothing of its own there, so these have nothing to do.
 void before_chat(Game& game);
 void after_chat(Game& game);

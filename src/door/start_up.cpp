@@ -2,6 +2,7 @@
 
 #include "door/command_line.h"
 #include "door/kit_hooks.h"
+#include "door/terminal.h"
 #include "door/title_menu.h"
 #include "game/game.h"
 #include "output/exit_to_bbs.h"
@@ -18,8 +19,9 @@ void settle_terminal(Game& game) {
     session.ansi_on = true;
     game.door.printf("`bright white`Local mode detected... defaulting to ANSI\n\r");
     wait_seconds(game, 1);
+    return;
   }
-  // Remote callers keep the terminal their drop file gives.
+  if (detect_terminal(game)) check_rip_icons(game);
 }
 
 // The intro is a picture taller than most screens: the page pause waits until it has run

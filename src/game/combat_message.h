@@ -7,9 +7,17 @@
 
 inline constexpr std::size_t kCombatMessageSize = 84;
 
+// What a message reports, in its kind field.
+inline constexpr int16_t kKindChallenge = 0;  // text: the challenger's handle
+inline constexpr int16_t kKindAttack = 1;     // text: the damage done, "%d"
+inline constexpr int16_t kKindWard = 2;       // text: the damage done, "%d"
+inline constexpr int16_t kKindFlee = 3;       // text: "-1" escaped, else the damage taken
+inline constexpr int16_t kKindSay = 4;        // text: the words said
+inline constexpr int16_t kKindFallen = 9;     // text: "\n"
+
 struct CombatMessage {
   int16_t sender_node = 0;
-  int16_t kind = 0;  // 0 challenge, 1 attack, 2 ward, 3 flee, 4 say, 9 fallen
+  int16_t kind = kKindChallenge;
   char text[80] = {};
 };
 

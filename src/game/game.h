@@ -48,8 +48,4 @@ struct Game {
   // This node's presence file, held open (and flock'ed) while the door runs.
   int presence_fd = -1;
   bool presence_claimed = false;
-
-  // The local screen saved around a sysop chat.
-  kit::ScreenBuffer chat_screen;
-  bool chat_screen_saved = false;
 };

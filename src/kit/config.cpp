@@ -113,7 +113,13 @@ const Keyword kKeywords[] = {
     {"LOCKEDBPS", [](KitConfig& c, const std::string&,
                      const std::string& v) { c.locked_bps = config_number(v); }},
     {"SERIALPORT",
-     [](KitConfig& c, const std::string&, const std::string& v) { c.serial_port = number(v); }},
+     [](KitConfig& c, const std::string&, const std::string& v) {
+       c.serial_port = number(v);
+       c.serial_device =
+           !v.empty() && v[0] == '/' ? v : "/dev/ttyS" + std::to_string(c.serial_port);
+     }},
+    {"CALLERNAME", [](KitConfig& c, const std::string&,
+                      const std::string& v) { c.caller_name_is_handle = upper(v) == "HANDLE"; }},
     {"CUSTOMFILENAME",
      [](KitConfig& c, const std::string&, const std::string& v) { c.custom_file_name = v; }},
     {"CUSTOMFILELINE", [](KitConfig& c, const std::string&,
@@ -138,6 +144,8 @@ const Keyword kKeywords[] = {
     {"POPUPMENUHIGHKEYCOLOUR", apply_colour},
     {"PERSONALITY", [](KitConfig& c, const std::string&,
                        const std::string& v) { c.personality = limited(v, 32); }},
+    {"SYSOPCONSOLE",
+     [](KitConfig& c, const std::string&, const std::string& v) { c.sysop_console = v; }},
     {"NOFOSSIL", [](KitConfig& c, const std::string&, const std::string&) { c.no_fossil = true; }},
     {"PORTADDRESS", [](KitConfig& c, const std::string&,
                        const std::string& v) { c.port_address = config_hexadecimal(v); }},

@@ -34,12 +34,21 @@ struct KitConfig {
   bool swapping_no_ems = false;
   long locked_bps = 0;
   int serial_port = -1;  // -1: from the drop file
+  // The device the SerialPort keyword names: its value as a path ("/dev/ttyUSB0"),
+  // or /dev/ttyS<n> for a port number n; empty when the keyword is absent.
+  std::string serial_device;
+  // CallerName Handle: where the drop file carries both, the caller is known by the
+  // handle rather than the real name.
+  bool caller_name_is_handle = false;
   std::string custom_file_name;
   std::vector<std::string> custom_file_lines;  // line types, in order
   int inactivity_timeout = 200;
   int page_duration = 15;
   std::map<std::string, uint8_t> colours;  // upper-case keyword -> attribute
   std::string personality;
+  // The sysop's terminal for watching a remote caller (SysopConsole); empty: the
+  // program's own terminal, when the caller is on a socket or serial line.
+  std::string sysop_console;
   bool no_fossil = false;
   unsigned long port_address = 0;
   int port_irq = 0;

@@ -42,6 +42,7 @@ class ScriptedConnection : public Connection {
   std::optional<unsigned char> receive() override;
   bool carrier() override { return carrier_ && !(drop_when_empty_ && keys_.empty()); }
   bool is_local() const override { return local_; }
+  void status_line(std::string_view text) override { status_ = text; }
 
   void type(std::string_view keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
   void drop_carrier() { carrier_ = false; }
@@ -51,10 +52,13 @@ class ScriptedConnection : public Connection {
   const std::string& sent() const { return sent_; }
   void clear_sent() { sent_.clear(); }
   bool keys_left() const { return !keys_.empty(); }
+  // The last status line drawn on this line.
+  const std::string& status() const { return status_; }
 
  private:
   std::deque<unsigned char> keys_;
   std::string sent_;
+  std::string status_;
   bool carrier_ = true;
   bool drop_when_empty_ = false;
   bool local_ = false;

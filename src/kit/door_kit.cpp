@@ -11,10 +11,15 @@ DoorKit::DoorKit(Clock& clock) : clock_(clock) {}
 
 DoorKit::~DoorKit() {
   if (connection_) connection_->restore();
+  if (console_) console_->restore();
 }
 
 void DoorKit::use_connection(std::unique_ptr<Connection> connection) {
   connection_ = std::move(connection);
+}
+
+void DoorKit::use_sysop_console(std::unique_ptr<Connection> console) {
+  console_ = std::move(console);
 }
 
 void DoorKit::ensure_started() {
@@ -29,6 +34,7 @@ Connection& DoorKit::connection() {
 void DoorKit::send(std::string_view bytes) {
   connection_->send(bytes);
   screen_.feed(bytes);
+  mirror(bytes);
 }
 
 void DoorKit::send_attribute(uint8_t attribute) {
@@ -41,6 +47,7 @@ void DoorKit::send_attribute(uint8_t attribute) {
   if (!codes.empty()) connection_->send(codes);
   last_sent_attribute_ = attribute;
   screen_.set_attribute(attribute);
+  mirror_attribute(attribute);
 }
 
 void DoorKit::printf(const char* format, ...) {
@@ -79,13 +86,18 @@ void DoorKit::clear_screen() {
   connection_->send(session.ansi_on && !session.avatar_on ? "\x0c\x1b[2J\x1b[H" : "\x0c");
   uint8_t attribute = screen_.attribute();
   screen_.clear();
+  if (console_) console_->send("\x1b[2J\x1b[H");
   last_sent_attribute_ = -1;
+  console_attribute_ = -1;
   send_attribute(attribute);
 }
 
 void DoorKit::send_raw(std::string_view sequence) {
   ensure_started();
-  send(sequence);
+  // Not shown on the sysop's console: a terminal query sent there would be answered
+  // there, and the answer read as the sysop's keys.
+  connection_->send(sequence);
+  screen_.feed(sequence);
 }
 
 void DoorKit::note_key() {
@@ -186,6 +198,8 @@ void DoorKit::restore_screen(const ScreenBuffer& buffer) {
     connection_->send(render_plain(buffer));
   }
   last_sent_attribute_ = buffer.attr;
+  if (console_) console_->send(render_ansi(buffer));
+  console_attribute_ = buffer.attr;
 }
 
 void DoorKit::exit(int errorlevel, bool hang_up, ExitReason reason) {
@@ -201,6 +215,7 @@ void DoorKit::exit(int errorlevel, bool hang_up, ExitReason reason) {
     if (hang_up) connection_->hang_up();
     connection_->restore();
   }
+  if (console_) console_->restore();
   throw DoorExit{errorlevel};
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/clock.h"
 #include "kit/config.h"
@@ -31,6 +32,7 @@ inline constexpr int kErrorlevelCarrierLost = 1;
 inline constexpr int kErrorlevelNoDropFile = 2;
 inline constexpr int kErrorlevelTimeUp = 3;
 inline constexpr int kErrorlevelInactivity = 4;
+inline constexpr int kErrorlevelSysop = 5;
 
 // The settings of the configuration that the kit applies after the drop file.
 struct KitTimes {
@@ -73,6 +75,8 @@ class DoorKit {
   // Uses this line instead of choosing one from the drop file (tests, and main's
   // local console when LocalMode is known before init).
   void use_connection(std::unique_ptr<Connection> connection);
+  // Uses this as the sysop's console instead of the one init() would open (tests).
+  void use_sysop_console(std::unique_ptr<Connection> console);
 
   // Reads the configuration and the drop file, fills session, opens the line.
   // Every other operation runs it first if it has not run.
@@ -99,8 +103,19 @@ class DoorKit {
   void autodetect();
   // Periodic work: carrier, time limit, inactivity, status line. May end the door.
   void kernel();
-  // Runs a command line through /bin/sh; the local screen is saved and restored.
+  // The sysop gives the caller minutes (negative: takes them); the time left stays
+  // within 0 to 32767 minutes.
+  void give_time(int minutes);
+  // Runs a command line through /bin/sh -c in the door's directory (last on its PATH),
+  // on the caller's line, the terminal in its normal mode meanwhile; the console is
+  // redrawn after. The exit status, 128 + a signal that ended it, -1 if it never ran.
   int spawn(const std::string& command_line);
+  // A two-way line chat between the sysop at the console and the caller, opened by
+  // the sysop's key; before_chat and after_chat run around it, and the screen from
+  // before is drawn again after it for the caller and on the console. Ends with Esc
+  // on the console. The time it takes is not the caller's.
+  void chat();
+  bool chatting() const { return chatting_; }
   bool save_screen(ScreenBuffer& buffer);
   void restore_screen(const ScreenBuffer& buffer);
   // Runs before_exit, restores the terminal, logs, throws DoorExit{errorlevel}.
@@ -110,6 +125,8 @@ class DoorKit {
   // Why the door ended; Normal until exit() has run.
   ExitReason exit_reason() const { return exit_reason_; }
   Connection& connection();
+  // The sysop's terminal while a remote caller plays; nullptr when there is none.
+  Connection* sysop_console() { return console_.get(); }
   const ScreenModel& screen() const { return screen_; }
   Log& log() { return log_; }
   uint8_t current_attribute() const { return screen_.attribute(); }
@@ -131,12 +148,24 @@ class DoorKit {
   void check_inactivity(int64_t now);
   void warn(const char* text);
   void draw_status_line();
+  // sysop_console.cpp: the sysop's terminal, its mirror of the caller's screen and keys
+  void open_sysop_console();
+  void mirror(std::string_view bytes);
+  void mirror_attribute(uint8_t attribute);
+  void check_sysop_keys();
+  void sysop_key(unsigned char key);
+  // chat.cpp
+  void chat_key(unsigned char key, uint8_t colour);
+  uint8_t chat_colour(const char* keyword, uint8_t fallback) const;
   // display_file.cpp: a display file with the page prompt between screens
   void send_paged(std::string_view bytes, int page_lines);
   char page_prompt();  // 'Y' go on, '=' no more pausing, 'N' end the file
   // init() pieces, kept in kit_init.cpp
   void read_configuration();
   void read_door_information();
+  // BBSDir (its node placeholder filled), else a node directory the BBS names in the
+  // environment, then the door's own directory.
+  std::vector<std::filesystem::path> drop_file_dirs() const;
   void choose_connection();
   void settle_node();
   void apply_late_settings();
@@ -144,12 +173,19 @@ class DoorKit {
   void ask_local_caller_name();
   void open_log();
   [[noreturn]] void end_for_missing_drop_file(const std::string& why);
+  [[noreturn]] void end_for_unusable_line(const std::string& why);
   bool wait_for_reply(std::string_view tail, int ticks);
   // exit() with the reason remembered for exit_reason().
   [[noreturn]] void leave(int errorlevel, ExitReason reason);
 
   Clock& clock_;
   std::unique_ptr<Connection> connection_;
+  std::unique_ptr<Connection> console_;  // the sysop's terminal, when there is one
+  int console_attribute_ = -1;           // last colour sent to the console
+  int64_t help_until_ms_ = -1;           // the status line shows the keys until then
+  bool chatting_ = false;
+  int chat_column_ = 0;
+  int chat_speaker_ = -1;  // the colour of whoever typed last
   ScreenModel screen_;
   Log log_;
   bool started_ = false;
@@ -158,7 +194,7 @@ class DoorKit {
   std::string drop_file_;         // the drop file read, for the log
   int last_sent_attribute_ = -1;  // -1: nothing sent since start or the last clear
   int64_t start_ms_ = 0;
-  int16_t start_minutes_ = 0;
+  int32_t start_minutes_ = 0;  // the time left at the start, with what the sysop gave
   int64_t last_key_ms_ = 0;
   bool inactivity_warned_ = false;
   int time_warned_at_ = -1;

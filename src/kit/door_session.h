@@ -24,7 +24,10 @@ struct DoorSession {
   bool avatar_on = false;
   std::string caller_birth_date;  // MM-DD-YY, empty when the BBS gives none
   int32_t security_level = 0;
-  int socket_handle = -1;  // DOOR32.SYS comm type 2 (telnet)
+  // How DOOR32.SYS joins the caller: 0 local, 1 serial, 2 telnet; -1 when the drop
+  // file does not say. comm_handle is the descriptor it names for types 1 and 2.
+  int comm_type = -1;
+  int comm_handle = -1;
 };
 
 }  // namespace kit

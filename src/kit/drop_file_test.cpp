@@ -1,11 +1,11 @@
 #include "kit/drop_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,264 +14,295 @@
 namespace kit {
 namespace {
 
-// Lines joined with the given line end.
-std::string file_of(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
-  std::string text;
-  for (const std::string& line : lines) text += line + end;
-  return text;
+using ::testing::HasSubstr;
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(NOCTRA_FIXTURES) + "/drop/" + name, std::ios::binary);
+  EXPECT_TRUE(in.is_open()) << name;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::string> door_sys_lines() {
-  std::vector<std::string> l(52, "");
-  l[0] = "COM2:";
-  l[1] = "38400";
-  l[2] = "8";
-  l[3] = "3";
-  l[9] = "Jane Doe";
-  l[10] = "Lyon, France";
-  l[14] = "110";
-  l[17] = "2730";  // seconds left: 45 minutes and a half
-  l[18] = "45";
-  l[19] = "GR";
-  l[20] = "25";
-  l[31] = "02/07/72";
-  l[34] = "Night Sysop";
-  return l;
-}
+// What a caller's file should give; fields the format does not carry keep the
+// session's starting values (the board name "before", 60 minutes, 24 lines).
+struct Expected {
+  std::string name;
+  int node;
+  int32_t speed;
+  int port;
+  int minutes;
+  int lines;
+  bool ansi, avatar, rip;
+  std::string birth = "";
+  std::string board = "before";
+};
 
-std::vector<std::string> dorinfo_lines() {
-  return {"The Rainy City",
-          "Night",
-          "Sysop",
-          "COM1",
-          "19200 BAUD,N,8,1",
-          "0",
-          "JANE",
-          "DOE",
-          "Lyon",
-          "2",
-          "50",
-          "33",
-          "-1"};
-}
+struct Case {
+  const char* file;
+  DropParser parse;
+  Expected want;
+};
 
-std::vector<std::string> door32_lines() {
-  return {"2", "7", "115200", "Mystic 1.12", "12", "Jane Doe", "Nightowl", "90", "40", "1", "6"};
-}
+const Case kCallers[] = {
+    {"door_sys_remote_ansi.sys",
+     parse_door_sys,
+     {"Jane Doe", 3, 38400, 1, 45, 25, true, false, false, "02-07-72"}},
+    {"door_sys_local.sys",
+     parse_door_sys,
+     {"Jane Doe", 3, 0, 0, 10, 25, true, false, false, "02-07-72"}},
+    {"door_sys_rip.sys",
+     parse_door_sys,
+     {"Jane Doe", 3, 38400, 1, 45, 43, true, false, true, "02-07-72"}},
+    {"door_sys_short.sys", parse_door_sys, {"Jane Doe", 3, 38400, 1, 60, 24, false, false, false}},
+    {"door_sys_unlimited.sys",
+     parse_door_sys,
+     {"Jane Doe", 3, 38400, 1, 32767, 25, true, false, false, "02-07-72"}},
+    {"door32_telnet.sys", parse_door32_sys, {"Jane Doe", 6, 115200, 0, 40, 24, true, false, false}},
+    {"door32_local.sys", parse_door32_sys, {"Jane Doe", 2, 0, 0, 40, 24, true, false, false}},
+    {"door32_rip.sys", parse_door32_sys, {"Jane Doe", 6, 115200, 0, 40, 24, true, false, true}},
+    {"door32_avatar.sys", parse_door32_sys, {"Jane Doe", 6, 57600, 0, 40, 24, true, true, false}},
+    {"dorinfo_remote.def",
+     parse_dorinfo,
+     {"JANE DOE", 0, 19200, 0, 33, 24, true, false, false, "", "The Rainy City"}},
+    {"dorinfo_local.def",
+     parse_dorinfo,
+     {"JANE DOE", 0, 0, 0, 33, 24, false, false, false, "", "The Rainy City"}},
+    {"dorinfo_same_names.def",
+     parse_dorinfo,
+     {"Rainwalker", 0, 19200, 0, 33, 24, true, false, false, "", "The Rainy City"}},
+    {"dorinfo_short.def",
+     parse_dorinfo,
+     {"JANE", 0, 19200, 0, 60, 24, false, false, false, "", "The Rainy City"}},
+    {"chain_remote.txt",
+     parse_chain_txt,
+     {"Jane Doe", 0, 38400, 1, 45, 25, true, false, false, "", "The Rainy City"}},
+    {"chain_local.txt",
+     parse_chain_txt,
+     {"Jane Doe", 0, 0, 1, 10, 25, false, false, false, "", "The Rainy City"}},
+    {"sfdoors_remote.dat",
+     parse_sfdoors_dat,
+     {"Jane Doe", 0, 38400, 1, 45, 24, true, false, false}},
+    {"sfdoors_local.dat", parse_sfdoors_dat, {"Jane Doe", 0, 0, 1, 45, 24, false, false, false}},
+    {"callinfo_remote.bbs",
+     parse_callinfo_bbs,
+     {"Jane Doe", 0, 9600, 0, 45, 24, true, false, false}},
+    {"callinfo_local.bbs", parse_callinfo_bbs, {"Jane Doe", 0, 0, 0, 45, 24, false, false, false}},
+};
 
-TEST(DoorSys, ReadsTheCommonLines) {
+DoorSession starting_session() {
   DoorSession s;
-  DropFileResult r = parse_door_sys(file_of(door_sys_lines()), s);
-  ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.node, 3);
-  EXPECT_EQ(s.caller_name, "Jane Doe");
-  EXPECT_EQ(s.caller_location, "Lyon, France");
-  EXPECT_EQ(s.connect_speed, 38400);
-  EXPECT_EQ(s.serial_port, 1);
-  EXPECT_EQ(s.security_level, 110);
-  EXPECT_EQ(s.minutes_left, 45);
-  EXPECT_TRUE(s.ansi_on);
-  EXPECT_FALSE(s.rip_on || s.avatar_on);
-  EXPECT_EQ(s.screen_lines, 25);
-  EXPECT_EQ(s.caller_birth_date, "02-07-72");
-  EXPECT_EQ(s.sysop_name, "Night Sysop");
-}
-
-TEST(DoorSys, LineVariants) {
-  struct Case {
-    int line;  // 1-based
-    std::string value;
-    int32_t speed;
-    int16_t minutes;
-    bool ansi;
-    bool rip;
-    std::string birth;
-  };
-  const Case cases[] = {
-      {1, "COM0:", 0, 45, true, false, "02-07-72"},     // local
-      {2, "0", 38400, 45, true, false, "02-07-72"},     // remote line without a speed
-      {18, "", 38400, 45, true, false, "02-07-72"},     // no seconds: the minutes line
-      {18, "600", 38400, 10, true, false, "02-07-72"},  // seconds win over minutes
-      {20, "NG", 38400, 45, false, false, "02-07-72"},
-      {20, "7E", 38400, 45, false, false, "02-07-72"},
-      {20, "rip", 38400, 45, true, true, "02-07-72"},
-      {32, "12/31/1999", 38400, 45, true, false, "12-31-99"},
-      {32, "13/01/72", 38400, 45, true, false, ""},
-      {32, "none", 38400, 45, true, false, ""},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> lines = door_sys_lines();
-    lines[static_cast<std::size_t>(c.line - 1)] = c.value;
-    DoorSession s;
-    ASSERT_TRUE(parse_door_sys(file_of(lines, "\n"), s).ok) << c.line << " " << c.value;
-    EXPECT_EQ(s.connect_speed, c.speed) << c.line << " " << c.value;
-    EXPECT_EQ(s.minutes_left, c.minutes) << c.line << " " << c.value;
-    EXPECT_EQ(s.ansi_on, c.ansi) << c.line << " " << c.value;
-    EXPECT_EQ(s.rip_on, c.rip) << c.line << " " << c.value;
-    EXPECT_EQ(s.caller_birth_date, c.birth) << c.line << " " << c.value;
-  }
-}
-
-TEST(DropFiles, ShortFilesKeepDefaultsForMissingLines) {
-  DoorSession s;
+  s.board_name = "before";
   s.minutes_left = 60;
   s.screen_lines = 24;
-  std::vector<std::string> lines = door_sys_lines();
-  lines.resize(10);  // ends with the caller's name
-  ASSERT_TRUE(parse_door_sys(file_of(lines), s).ok);
-  EXPECT_EQ(s.caller_name, "Jane Doe");
-  EXPECT_EQ(s.minutes_left, 60);
-  EXPECT_EQ(s.screen_lines, 24);
-  EXPECT_FALSE(s.ansi_on);
-  EXPECT_EQ(s.caller_birth_date, "");
+  return s;
 }
 
-TEST(DropFiles, FileWithoutCallerNameIsRefusedAndChangesNothing) {
-  DoorSession s;
-  s.caller_name = "before";
-  std::vector<std::string> door_sys = door_sys_lines();
-  door_sys.resize(9);
-  std::vector<std::string> door32 = door32_lines();
-  door32[5] = door32[6] = "";
-  EXPECT_FALSE(parse_door_sys(file_of(door_sys), s).ok);
-  EXPECT_FALSE(parse_door32_sys(file_of(door32), s).ok);
-  EXPECT_FALSE(parse_dorinfo("", s).ok);
-  EXPECT_EQ(s.caller_name, "before");
+TEST(DropFileFormats, EachCallerFileGivesTheSessionFacts) {
+  for (const Case& c : kCallers) {
+    SCOPED_TRACE(c.file);
+    DoorSession s = starting_session();
+    const DropFileResult r = c.parse(fixture(c.file), s, {});
+    ASSERT_TRUE(r.ok) << r.message;
+    const Expected& e = c.want;
+    EXPECT_EQ(s.caller_name, e.name);
+    EXPECT_EQ(r.node, e.node);
+    EXPECT_EQ(s.connect_speed, e.speed);
+    EXPECT_EQ(s.serial_port, e.port);
+    EXPECT_EQ(s.minutes_left, e.minutes);
+    EXPECT_EQ(s.screen_lines, e.lines);
+    EXPECT_EQ(s.ansi_on, e.ansi);
+    EXPECT_EQ(s.avatar_on, e.avatar);
+    EXPECT_EQ(s.rip_on, e.rip);
+    EXPECT_EQ(s.caller_birth_date, e.birth);
+    EXPECT_EQ(s.board_name, e.board);
+  }
 }
 
-TEST(DorInfo, ReadsTheThirteenLines) {
-  DoorSession s;
-  DropFileResult r = parse_dorinfo(file_of(dorinfo_lines(), "\n"), s);
-  ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.node, 0);
-  EXPECT_EQ(s.board_name, "The Rainy City");
-  EXPECT_EQ(s.sysop_name, "Night Sysop");
-  EXPECT_EQ(s.serial_port, 0);
-  EXPECT_EQ(s.connect_speed, 19200);
+TEST(DropFileFormats, HandleKeywordChoosesTheHandleWhereTheFileCarriesOne) {
+  const Case with_handles[] = {{"door_sys_remote_ansi.sys", parse_door_sys, {}},
+                               {"door32_telnet.sys", parse_door32_sys, {}},
+                               {"chain_remote.txt", parse_chain_txt, {}}};
+  DropFileOptions handle;
+  handle.use_handle = true;
+  for (const Case& c : with_handles) {
+    DoorSession real = starting_session();
+    DoorSession alias = starting_session();
+    ASSERT_TRUE(c.parse(fixture(c.file), real, {}).ok) << c.file;
+    ASSERT_TRUE(c.parse(fixture(c.file), alias, handle).ok) << c.file;
+    EXPECT_EQ(real.caller_name, "Jane Doe") << c.file;
+    EXPECT_EQ(alias.caller_name, "Rainwalker") << c.file;
+  }
+  // A file without a handle keeps the real name under the keyword.
+  DoorSession s = starting_session();
+  ASSERT_TRUE(parse_dorinfo(fixture("dorinfo_remote.def"), s, handle).ok);
   EXPECT_EQ(s.caller_name, "JANE DOE");
-  EXPECT_EQ(s.caller_location, "Lyon");
-  EXPECT_TRUE(s.ansi_on && s.avatar_on);
-  EXPECT_EQ(s.security_level, 50);
-  EXPECT_EQ(s.minutes_left, 33);
 }
 
-TEST(DorInfo, GraphicsAndLocalLine) {
-  struct Case {
-    std::string graphics;
-    bool ansi, avatar, rip;
-  };
-  const Case cases[] = {{"0", false, false, false},
-                        {"1", true, false, false},
-                        {"2", true, true, false},
-                        {"3", true, false, true}};
-  for (const Case& c : cases) {
-    std::vector<std::string> lines = dorinfo_lines();
-    lines[9] = c.graphics;
-    lines[3] = "COM0";
-    lines[4] = "0 BAUD,N,8,1";
+TEST(DropFileFormats, Door32CommTypeAndHandle) {
+  DoorSession telnet, local, serial;
+  ASSERT_TRUE(parse_door32_sys(fixture("door32_telnet.sys"), telnet).ok);
+  ASSERT_TRUE(parse_door32_sys(fixture("door32_local.sys"), local).ok);
+  ASSERT_TRUE(parse_door32_sys(fixture("door32_avatar.sys"), serial).ok);
+  EXPECT_EQ(telnet.comm_type, 2);
+  EXPECT_EQ(telnet.comm_handle, 7);
+  EXPECT_EQ(local.comm_type, 0);
+  EXPECT_EQ(local.comm_handle, -1);
+  EXPECT_EQ(serial.comm_type, 1);
+  EXPECT_EQ(serial.comm_handle, 4);
+}
+
+TEST(DropFileFormats, DorinfoGraphicsOtherThanZeroIsAnsiNeverAvatar) {
+  for (const char* value : {"1", "2", "3", "9"}) {
+    std::string text = fixture("dorinfo_remote.def");
+    text.replace(text.find("Lyon\n2\n") + 5, 1, value);
     DoorSession s;
-    ASSERT_TRUE(parse_dorinfo(file_of(lines), s).ok);
-    EXPECT_EQ(s.connect_speed, 0) << c.graphics;
-    EXPECT_EQ(s.ansi_on, c.ansi) << c.graphics;
-    EXPECT_EQ(s.avatar_on, c.avatar) << c.graphics;
-    EXPECT_EQ(s.rip_on, c.rip) << c.graphics;
+    ASSERT_TRUE(parse_dorinfo(text, s).ok) << value;
+    EXPECT_TRUE(s.ansi_on) << value;
+    EXPECT_FALSE(s.avatar_on || s.rip_on) << value;
   }
 }
 
-TEST(Door32Sys, ReadsCommTypeEmulationAndNode) {
-  struct Case {
-    std::string comm_type, emulation;
-    int32_t speed;
-    int socket;
-    bool ansi, avatar, rip;
+TEST(DropFileFormats, MalformedFilesAreRefusedNamingTheLine) {
+  struct Bad {
+    const char* file;
+    DropParser parse;
+    std::string message;
   };
-  const Case cases[] = {
-      {"2", "1", 115200, 7, true, false, false}, {"1", "0", 115200, -1, false, false, false},
-      {"0", "1", 0, -1, true, false, false},     {"2", "2", 115200, 7, true, true, false},
-      {"2", "3", 115200, 7, true, false, true},
+  const Bad cases[] = {
+      {"junk.sys", parse_door_sys, "line 1: the line holds control bytes"},
+      {"junk.sys", parse_door32_sys, "line 1: the line holds control bytes"},
+      {"junk.sys", parse_dorinfo, "line 1: the line holds control bytes"},
+      {"junk.sys", parse_chain_txt, "line 1: the line holds control bytes"},
+      {"door_sys_nul_name.sys", parse_door_sys, "line 10: the line holds control bytes"},
+      {"door32_escape_name.sys", parse_door32_sys, "line 6: the line holds control bytes"},
+      {"door_sys_blank_name.sys", parse_door_sys, "line 10: the caller's name is empty"},
+      {"door_sys_overlong.sys", parse_door_sys, "line 11: the line is longer than 255 characters"},
+      {"door_sys_impossible_node.sys", parse_door_sys,
+       "line 4: the node number 99999 is impossible (0 to 32767)"},
+      {"door_sys_impossible_lines.sys", parse_door_sys,
+       "line 21: the screen length 5000 is impossible (0 to 255)"},
+      {"door_sys_negative_time.sys", parse_door_sys,
+       "line 19: the minutes left -5 is impossible (0 to 999999999)"},
+      {"door_sys_time_not_a_number.sys", parse_door_sys,
+       "line 19: the minutes left is not a number: \"lots\""},
+      {"dorinfo_remote.def", parse_door_sys, "line 2: the speed is not a number: \"Night\""},
+      {"door_sys_remote_ansi.sys", parse_dorinfo, "line 5: the speed is not a number: \"Y\""},
   };
-  for (const Case& c : cases) {
-    std::vector<std::string> lines = door32_lines();
-    lines[0] = c.comm_type;
-    lines[9] = c.emulation;
-    DoorSession s;
-    DropFileResult r = parse_door32_sys(file_of(lines), s);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.node, 6);
-    EXPECT_EQ(s.caller_name, "Jane Doe");
-    EXPECT_EQ(s.security_level, 90);
-    EXPECT_EQ(s.minutes_left, 40);
-    EXPECT_EQ(s.connect_speed, c.speed) << c.comm_type;
-    EXPECT_EQ(s.socket_handle, c.socket) << c.comm_type;
-    EXPECT_EQ(s.ansi_on, c.ansi) << c.emulation;
-    EXPECT_EQ(s.avatar_on, c.avatar) << c.emulation;
-    EXPECT_EQ(s.rip_on, c.rip) << c.emulation;
+  for (const Bad& c : cases) {
+    DoorSession s = starting_session();
+    s.caller_name = "before";
+    const DropFileResult r = c.parse(fixture(c.file), s, {});
+    EXPECT_FALSE(r.ok) << c.file;
+    EXPECT_EQ(r.message.substr(0, c.message.size()), c.message) << c.file << ": " << r.message;
+    EXPECT_EQ(s.caller_name, "before") << c.file;
   }
-  std::vector<std::string> alias_only = door32_lines();
-  alias_only[5] = "";
-  DoorSession s;
-  ASSERT_TRUE(parse_door32_sys(file_of(alias_only), s).ok);
-  EXPECT_EQ(s.caller_name, "Nightowl");
+}
+
+TEST(DropFileFormats, FilesEndingEarlyGiveNoCaller) {
+  struct Short {
+    DropParser parse;
+    std::string text;
+    std::string message;
+  };
+  const Short cases[] = {
+      {parse_door_sys, "COM1:\r\n38400\r\n",
+       "line 10: the file ends before the caller's name (it has 2 lines)"},
+      {parse_door32_sys, "", "line 6: the file ends before the caller's name (it has 0 lines)"},
+      {parse_dorinfo, "BBS\nSys\nOp\n", "line 7: the file ends before the caller's first name"},
+      {parse_sfdoors_dat, "7\n", "line 2: the file ends before the caller's name"},
+      {parse_callinfo_bbs, "\x1a", "line 1: the file ends before the caller's name"},
+  };
+  for (const Short& c : cases) {
+    DoorSession s;
+    const DropFileResult r = c.parse(c.text, s, {});
+    EXPECT_FALSE(r.ok);
+    EXPECT_THAT(r.message, HasSubstr(c.message));
+  }
+}
+
+TEST(DropFileFormats, BBSDirNodePlaceholder) {
+  EXPECT_EQ(with_node_number("/sbbs/node{node}", 7), "/sbbs/node7");
+  EXPECT_EQ(with_node_number("/bbs/{NODE}/temp{Node}", 12), "/bbs/12/temp12");
+  EXPECT_EQ(with_node_number("/bbs/node1", 7), "/bbs/node1");
 }
 
 class DropDir : public ::testing::Test {
  protected:
   void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
+    std::filesystem::create_directories((temp_.path() / name).parent_path());
+    std::ofstream(temp_.path() / name, std::ios::binary) << text;
   }
+  std::string named(const std::string& fixture_name, const std::string& name) {
+    std::string text = fixture(fixture_name);
+    const std::size_t at = text.find("Jane Doe");
+    if (at != std::string::npos) text.replace(at, 8, name);
+    return text;
+  }
+  const std::filesystem::path& dir() const { return temp_.path(); }
   TempDir temp_;
-  std::filesystem::path dir_ = temp_.path();
 };
 
-TEST_F(DropDir, OrderIsDoor32ThenDoorSysThenDorinfoOfTheNodeThenDorinfo1) {
-  auto dorinfo_named = [&](const std::string& first) {
-    std::vector<std::string> l = dorinfo_lines();
-    l[6] = first;
-    l[7] = "";
-    return file_of(l);
-  };
-  std::vector<std::string> d32 = door32_lines();
-  d32[5] = "From Door32";
-  std::vector<std::string> ds = door_sys_lines();
-  ds[9] = "From DoorSys";
-  write("DORINFO1.DEF", dorinfo_named("From Dorinfo1"));
-  write("DORINFO4.DEF", dorinfo_named("From Dorinfo4"));
-  write("DOOR.SYS", file_of(ds));
-  write("DOOR32.SYS", file_of(d32));
-  const char* expected[] = {"From Door32", "From DoorSys", "From Dorinfo4", "From Dorinfo1"};
-  const char* remove_next[] = {"DOOR32.SYS", "DOOR.SYS", "DORINFO4.DEF", "DORINFO1.DEF"};
-  for (int i = 0; i < 4; ++i) {
+TEST_F(DropDir, SearchOrderAndNamesInEitherCase) {
+  DropFileOptions options;
+  options.custom_file = "MYDROP.TXT";
+  options.custom_lines = {"UserName"};
+  write("mydrop.txt", "from custom\n");
+  write("Door32.Sys", named("door32_telnet.sys", "From Door32"));
+  write("door.sys", named("door_sys_remote_ansi.sys", "From DoorSys"));
+  std::string dorinfo4 = fixture("dorinfo_remote.def");
+  dorinfo4.replace(dorinfo4.find("JANE\nDOE"), 8, "From\nDorinfo4");
+  std::string dorinfo1 = fixture("dorinfo_remote.def");
+  dorinfo1.replace(dorinfo1.find("JANE\nDOE"), 8, "From\nDorinfo1");
+  write("DORINFO4.DEF", dorinfo4);
+  write("dorinfo1.def", dorinfo1);
+  write("chain.txt", named("chain_remote.txt", "From Chain"));
+  write("SFDoors.dat", named("sfdoors_remote.dat", "From Sfdoors"));
+  write("CALLINFO.BBS", named("callinfo_remote.bbs", "From Callinfo"));
+  const std::vector<std::pair<std::string, std::string>> order = {
+      {"From Custom", "mydrop.txt"},     {"From Door32", "Door32.Sys"},
+      {"From DoorSys", "door.sys"},      {"From Dorinfo4", "DORINFO4.DEF"},
+      {"From Dorinfo1", "dorinfo1.def"}, {"From Chain", "chain.txt"},
+      {"From Sfdoors", "SFDoors.dat"},   {"From Callinfo", "CALLINFO.BBS"}};
+  for (const auto& [caller, file] : order) {
     DoorSession s;
-    DropFileResult r = read_drop_file(dir_, 4, s);
+    const DropFileResult r = read_drop_file(dir(), 4, s, options);
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(s.caller_name, expected[i]);
-    EXPECT_EQ(r.file, dir_ / remove_next[i]);
-    std::filesystem::remove(dir_ / remove_next[i]);
+    EXPECT_EQ(s.caller_name, caller);
+    EXPECT_EQ(r.file, dir() / file);
+    std::filesystem::remove(dir() / file);
   }
   DoorSession s;
-  DropFileResult none = read_drop_file(dir_, 4, s);
+  const DropFileResult none = read_drop_file(dir(), 4, s, options);
   EXPECT_FALSE(none.ok);
-  EXPECT_NE(none.message.find("DORINFO4.DEF"), std::string::npos) << none.message;
-  EXPECT_NE(none.message.find(dir_.string()), std::string::npos) << none.message;
+  EXPECT_THAT(none.message,
+              HasSubstr("(MYDROP.TXT, DOOR32.SYS, DOOR.SYS, DORINFO4.DEF, DORINFO1.DEF, "
+                        "EXITINFO.BBS, CHAIN.TXT, SFDOORS.DAT or CALLINFO.BBS) in " +
+                        dir().string()));
 }
 
-TEST_F(DropDir, LowerCaseNamesAndUnusableFilesAreSkipped) {
-  write("DOOR32.SYS", "");  // empty: refused, the next one is read
-  write("door.sys", file_of(door_sys_lines(), "\n"));
+TEST_F(DropDir, UnusableFilesAreNamedWithTheirLineAndTheNextIsRead) {
+  write("DOOR32.SYS", fixture("door32_escape_name.sys"));
+  write("DOOR.SYS", fixture("door_sys_impossible_node.sys"));
+  write("dorinfo1.def", fixture("dorinfo_same_names.def"));
   DoorSession s;
-  DropFileResult r = read_drop_file(dir_, 1, s);
+  DropFileResult r = read_drop_file(dir(), 1, s);
   ASSERT_TRUE(r.ok) << r.message;
-  EXPECT_EQ(s.caller_name, "Jane Doe");
-  EXPECT_EQ(r.file, dir_ / "door.sys");
+  EXPECT_EQ(s.caller_name, "Rainwalker");
 
-  std::filesystem::remove(dir_ / "door.sys");
-  DropFileResult none = read_drop_file(dir_, 1, s);
-  EXPECT_FALSE(none.ok);
-  EXPECT_NE(none.message.find("DOOR32.SYS: DOOR32.SYS gives no caller's name"), std::string::npos)
-      << none.message;
-  // Node 1's own DORINFO is DORINFO1.DEF: named once among the files looked for.
-  EXPECT_NE(none.message.find("(DOOR32.SYS, DOOR.SYS or DORINFO1.DEF)"), std::string::npos)
-      << none.message;
+  std::filesystem::remove(dir() / "dorinfo1.def");
+  r = read_drop_file(dir(), 1, s);
+  EXPECT_FALSE(r.ok);
+  EXPECT_THAT(r.message, HasSubstr((dir() / "DOOR32.SYS").string() +
+                                   ", line 6: the line holds control bytes"));
+  EXPECT_THAT(r.message, HasSubstr((dir() / "DOOR.SYS").string() +
+                                   ", line 4: the node number 99999 is impossible"));
+}
+
+TEST_F(DropDir, AFileTooLargeToBeADropFileIsNotRead) {
+  write("DOOR.SYS", std::string(70000, 'x'));
+  DoorSession s;
+  const DropFileResult r = read_drop_file(dir(), 1, s);
+  EXPECT_FALSE(r.ok);
+  EXPECT_THAT(r.message, HasSubstr("is larger than any drop file"));
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // The kit's periodic work: collecting keys, watching carrier (and the hang-up
 // signals), the caller's time and inactivity, and keeping the status line current.
+#include <algorithm>
 #include <cstdio>
 
 #include "kit/door_kit.h"
 #include "kit/signals.h"
+#include "kit/status_line.h"
 
 namespace kit {
 namespace {
 
 constexpr int kInactivityWarningSeconds = 30;
-constexpr int kLastWarningMinutes = 2;
+// The marks at which the caller is told how much time is left, as BBSes warn.
+constexpr int kWarningMinutes[] = {5, 3, 2, 1};
 
 }  // namespace
 
@@ -61,19 +64,34 @@ void DoorKit::check_carrier() {
 
 void DoorKit::check_time_limit(int64_t now) {
   const int elapsed_minutes = static_cast<int>((now - start_ms_) / 60000);
-  session.minutes_left = static_cast<int16_t>(start_minutes_ - elapsed_minutes);
+  session.minutes_left =
+      static_cast<int16_t>(std::clamp(start_minutes_ - elapsed_minutes, -1, 32767));
   if (session.minutes_left <= 0) {
     warn("\a\n\r`bright red`Your time is up for this call.  Returning to the BBS...\n\r");
     leave(kErrorlevelTimeUp, ExitReason::TimeUp);
   }
-  if (session.minutes_left <= kLastWarningMinutes && time_warned_at_ != session.minutes_left) {
-    time_warned_at_ = session.minutes_left;
+  // A tick late enough to skip a mark (the door was busy) still warns, once, for the
+  // lowest mark passed; time the sysop gives back makes the marks count again.
+  int mark = 0;
+  for (const int minutes : kWarningMinutes) {
+    if (session.minutes_left <= minutes) mark = minutes;
+  }
+  if (time_warned_at_ >= 0 && session.minutes_left > time_warned_at_) time_warned_at_ = -1;
+  if (mark != 0 && (time_warned_at_ < 0 || mark < time_warned_at_)) {
+    time_warned_at_ = mark;
     char line[96];
     std::snprintf(line, sizeof line,
                   "\a\n\r`bright yellow`Warning: only %d minute%s left in this call.\n\r",
                   session.minutes_left, session.minutes_left == 1 ? "" : "s");
     warn(line);
   }
+}
+
+void DoorKit::give_time(int minutes) {
+  const int elapsed_minutes = static_cast<int>((clock_.millis() - start_ms_) / 60000);
+  const int left = std::clamp(session.minutes_left + minutes, 0, 32767);
+  start_minutes_ = left + elapsed_minutes;
+  session.minutes_left = static_cast<int16_t>(left);
 }
 
 void DoorKit::check_inactivity(int64_t now) {
@@ -92,14 +110,16 @@ void DoorKit::check_inactivity(int64_t now) {
 }
 
 void DoorKit::draw_status_line() {
-  if (!connection_->is_local()) return;
+  Connection* screen = console_                  ? console_.get()
+                       : connection_->is_local() ? connection_.get()
+                                                 : nullptr;
+  if (screen == nullptr) return;
   const int64_t now = clock_.millis();
   if (last_status_ms_ >= 0 && now - last_status_ms_ < 1000) return;
   last_status_ms_ = now;
-  char line[160];
-  std::snprintf(line, sizeof line, " %-30.30s Time left: %3d min %s", session.caller_name.c_str(),
-                session.minutes_left, settings.status_title.c_str());
-  connection_->status_line(line);
+  screen->status_line(now < help_until_ms_ ? std::string(kSysopKeysHelp)
+                                           : status_text(status_style(config.personality), session,
+                                                         settings.status_title, chatting_));
 }
 
 void DoorKit::kernel() {
@@ -107,6 +127,7 @@ void DoorKit::kernel() {
   if (exiting_) return;
   collect_input();
   check_carrier();
+  check_sysop_keys();
   const int64_t now = clock_.millis();
   check_time_limit(now);
   check_inactivity(now);

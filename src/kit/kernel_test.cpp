@@ -55,30 +55,55 @@ TEST(Kernel, HangUpSignalIsCarrierLoss) {
   }
 }
 
-TEST(Kernel, TimeLimitWarnsAtTwoAndOneMinuteThenEnds) {
+TEST(Kernel, TimeLimitWarnsAtFiveThreeTwoAndOneMinutesThenEnds) {
   KernelGame t;                                 // 60 minutes left
   t.door.times.inactivity_seconds = 24 * 3600;  // this test is about the time limit
-  t.clock.advance_seconds(57 * 60 + 30);
+  t.clock.advance_seconds(54 * 60 + 30);
   t.door.kernel();
-  EXPECT_EQ(t.door.session.minutes_left, 3);
+  EXPECT_EQ(t.door.session.minutes_left, 6);
   EXPECT_EQ(count_of(t.text(), "Warning: only"), 0);
-  t.clock.advance_seconds(30);
-  t.door.kernel();
-  t.door.kernel();
-  EXPECT_EQ(t.door.session.minutes_left, 2);
-  EXPECT_EQ(count_of(t.text(), kTimeWarning2), 1);
-  t.clock.advance_seconds(60);
-  t.door.kernel();
-  t.door.kernel();
-  EXPECT_EQ(count_of(t.text(), kTimeWarning2), 1);
-  EXPECT_EQ(count_of(t.text(), kTimeWarning1), 1);
-  t.clock.advance_seconds(59);
+  for (int left : {5, 4, 3, 2, 1}) {
+    t.clock.advance_seconds(60);
+    t.door.kernel();
+    t.door.kernel();
+    EXPECT_EQ(t.door.session.minutes_left, left);
+  }
+  for (const char* warning : {"only 5 minutes", "only 3 minutes", kTimeWarning2, kTimeWarning1}) {
+    EXPECT_EQ(count_of(t.text(), warning), 1) << warning;
+  }
+  EXPECT_EQ(count_of(t.text(), "only 4 minutes"), 0);
+  t.clock.advance_seconds(29);
   EXPECT_EQ(t.run([&] { t.door.kernel(); }), std::nullopt);
   t.clock.advance_seconds(1);
   EXPECT_EQ(t.run([&] { t.door.kernel(); }), kErrorlevelTimeUp);
   EXPECT_EQ(t.door.exit_reason(), ExitReason::TimeUp);
   EXPECT_EQ(t.before_exit_calls, 1);
   EXPECT_NE(t.text().find("Your time is up"), std::string::npos);
+}
+
+TEST(Kernel, ATickThatSkipsMarksStillWarnsOnce) {
+  KernelGame t;
+  t.door.times.inactivity_seconds = 24 * 3600;
+  t.clock.advance_seconds(54 * 60 + 30);
+  t.door.kernel();                  // 6 minutes left
+  t.clock.advance_seconds(4 * 60);  // busy through the 5 and 3 minute marks
+  t.door.kernel();
+  t.door.kernel();
+  EXPECT_EQ(count_of(t.text(), "Warning: only"), 1);
+  EXPECT_EQ(count_of(t.text(), kTimeWarning2), 1);
+  t.clock.advance_seconds(60);
+  t.door.kernel();
+  EXPECT_EQ(count_of(t.text(), kTimeWarning1), 1);
+}
+
+TEST(Kernel, ThousandsOfMinutesNeverRunOut) {
+  KernelGame t;
+  t.door.times.inactivity_seconds = 24 * 3600;
+  t.door.give_time(40000);  // as a drop file's "unlimited": held at the most there is
+  t.clock.advance_seconds(10 * 3600);
+  EXPECT_EQ(t.run([&] { t.door.kernel(); }), std::nullopt);
+  EXPECT_EQ(t.door.session.minutes_left, 32767 - 600);
+  EXPECT_EQ(count_of(t.text(), "Warning"), 0);
 }
 
 TEST(Kernel, InactivityWarnsOnceThenEnds) {

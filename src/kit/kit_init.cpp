@@ -1,16 +1,21 @@
 // Starting the kit: configuration, node, door information, the caller's line, the
 // settings that win over the drop file, and the log.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "kit/door_kit.h"
 #include "kit/drop_file.h"
 #include "kit/local_console.h"
+#include "kit/serial_connection.h"
 #include "kit/signals.h"
 #include "kit/stdio_connection.h"
+#include "kit/telnet_connection.h"
 
 namespace kit {
 namespace {
@@ -76,14 +81,38 @@ void DoorKit::read_door_information() {
     session.caller_name = config.sysop_name.substr(0, kLocalNameLength);
     return;
   }
-  const std::filesystem::path where = config.bbs_dir.empty() ? dir : dir / config.bbs_dir;
-  std::error_code ignored;
-  const std::filesystem::path shown = std::filesystem::absolute(where, ignored).lexically_normal();
-  DropFileResult found = read_drop_file(shown.empty() ? where : shown, session.kit_node, session);
-  if (!found.ok) end_for_missing_drop_file(found.message);
-  drop_file_ = found.file.string();
-  if (found.node > 0)
-    session.kit_node = static_cast<int16_t>(found.node > 32767 ? 32767 : found.node);
+  DropFileOptions options;
+  options.use_handle = config.caller_name_is_handle;
+  options.custom_file = config.custom_file_name;
+  options.custom_lines = config.custom_file_lines;
+  std::string problems;
+  for (const std::filesystem::path& where : drop_file_dirs()) {
+    std::error_code ignored;
+    const std::filesystem::path shown =
+        std::filesystem::absolute(where, ignored).lexically_normal();
+    DropFileResult found =
+        read_drop_file(shown.empty() ? where : shown, session.kit_node, session, options);
+    if (found.ok) {
+      drop_file_ = found.file.string();
+      if (found.node > 0)
+        session.kit_node = static_cast<int16_t>(found.node > 32767 ? 32767 : found.node);
+      return;
+    }
+    problems += (problems.empty() ? "" : "; ") + found.message;
+  }
+  end_for_missing_drop_file(problems);
+}
+
+std::vector<std::filesystem::path> DoorKit::drop_file_dirs() const {
+  if (!config.bbs_dir.empty()) return {dir / with_node_number(config.bbs_dir, session.kit_node)};
+  std::vector<std::filesystem::path> dirs;
+  // BBSes that keep a directory per node say where it is in the door's environment.
+  for (const char* variable : {"SBBSNODE"}) {
+    const char* named = std::getenv(variable);
+    if (named != nullptr && *named != '\0') dirs.emplace_back(named);
+  }
+  dirs.push_back(dir);
+  return dirs;
 }
 
 void DoorKit::end_for_missing_drop_file(const std::string& why) {
@@ -101,11 +130,43 @@ void DoorKit::end_for_missing_drop_file(const std::string& why) {
 void DoorKit::choose_connection() {
   install_signal_handlers();
   if (connection_) return;
+  const int handle = session.comm_handle;
+  // Some BBSes on Unix name the standard streams (0 or 1) as the handle; -1 is a
+  // BBS that wants the door to connect back to it, which its stdio mode replaces.
+  const bool named_line = (session.comm_type == 1 || session.comm_type == 2) && handle > 1;
   if (session.connect_speed == 0) {
     connection_ = std::make_unique<LocalConsole>();
+  } else if (named_line && session.comm_type == 2) {
+    struct stat info {};
+    if (fstat(handle, &info) != 0 || !S_ISSOCK(info.st_mode)) {
+      end_for_unusable_line("DOOR32.SYS names socket " + std::to_string(handle) +
+                            ", which is no open socket of the door");
+    }
+    connection_ = std::make_unique<TelnetConnection>(handle);
+  } else if (named_line) {
+    if (!isatty(handle)) {
+      end_for_unusable_line("DOOR32.SYS names serial line " + std::to_string(handle) +
+                            ", which is no open terminal of the door");
+    }
+    connection_ = std::make_unique<SerialConnection>(handle, config.locked_bps, false);
+  } else if (!config.serial_device.empty()) {
+    const int fd = SerialConnection::open_device(config.serial_device);
+    if (fd < 0) {
+      end_for_unusable_line("cannot open SerialPort " + config.serial_device + ": " +
+                            std::strerror(errno));
+    }
+    connection_ = std::make_unique<SerialConnection>(fd, config.locked_bps, true);
   } else {
     connection_ = std::make_unique<StdioConnection>();
   }
+  open_sysop_console();
+}
+
+void DoorKit::end_for_unusable_line(const std::string& why) {
+  std::fprintf(stderr, "%s: cannot start: %s.\n", settings.program_name.c_str(), why.c_str());
+  open_log();
+  log_.write(clock_.now(), "cannot start: " + why);
+  leave(kErrorlevelNoDropFile, ExitReason::NoDropFile);
 }
 
 void DoorKit::apply_late_settings() {

@@ -239,5 +239,37 @@ TEST_F(KitStart, DoorDirBecomesTheWorkingDirectory) {
   EXPECT_EQ(door.dir, ".");
 }
 
+TEST_F(KitStart, BBSDirWithTheNodeThenTheBBSNodeDirectoryThenTheDoorDirectory) {
+  door_sys("bbs/node3/DOOR.SYS", "3", "45");
+  write("NOCTRA03.CFG", "BBSDir bbs/node{node}\nCallerName Handle\n");
+  ASSERT_EQ(start(), std::nullopt);
+  EXPECT_EQ(door.session.caller_name, "Jane Doe");  // the file gives no handle
+  EXPECT_TRUE(door.config.caller_name_is_handle);
+
+  struct Case {
+    const char* sbbsnode;  // relative to the test's directory; nullptr: not set
+    std::string name;
+  };
+  door_sys("DOOR.SYS", "3", "45");
+  std::string other = read("DOOR.SYS");
+  other.replace(other.find("Jane Doe"), 8, "From Node Dir");
+  write("sbbs/node3/door.sys", other);
+  for (const Case& c : {Case{"sbbs/node3/", "From Node Dir"}, Case{"sbbs/empty/", "Jane Doe"},
+                        Case{nullptr, "Jane Doe"}}) {
+    if (c.sbbsnode)
+      setenv("SBBSNODE", (dir_ / c.sbbsnode).c_str(), 1);
+    else
+      unsetenv("SBBSNODE");
+    std::filesystem::create_directories(dir_ / "sbbs/empty");
+    FakeClock fresh_clock;
+    DoorKit fresh(fresh_clock);
+    fresh.dir = dir_;
+    fresh.use_connection(std::make_unique<ScriptedConnection>());
+    fresh.init();
+    EXPECT_EQ(fresh.session.caller_name, c.name) << (c.sbbsnode ? c.sbbsnode : "-");
+  }
+  unsetenv("SBBSNODE");
+}
+
 }  // namespace
 }  // namespace kit

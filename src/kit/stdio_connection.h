@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "kit/connection.h"
+#include "kit/fd_io.h"
 
 namespace kit {
 
@@ -30,7 +31,6 @@ class StdioConnection : public Connection {
 
  private:
   void make_raw();
-  bool wait_writable();
 
   int in_;
   int out_;
@@ -38,9 +38,7 @@ class StdioConnection : public Connection {
   bool is_terminal_ = false;
   bool raw_ = false;
   bool open_ = true;
-  std::array<unsigned char, 256> buffer_{};
-  std::size_t buffered_ = 0;
-  std::size_t next_ = 0;
+  BufferedReader reader_;
 };
 
 }  // namespace kit

@@ -28,25 +28,15 @@ struct Candidate {
   PlayerRecord record;
 };
 
-// Reads under the lock and lets go before the caller is asked anything: other nodes
+// Read under the lock, which is let go before the caller is asked anything: other nodes
 // must not wait on this caller's thinking.
 std::vector<Candidate> players_matching(Game& game, std::string_view text) {
-  FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
-  if (!file.is_open()) {
-    game.door.printf("`white`Player Data File Not Found!\n\r");
-    lock.release();
-    exit_to_bbs(game);
-  }
-  const std::vector<unsigned char> bytes = read_whole_records(file);
   const std::string wanted = upper(text);
   std::vector<Candidate> found;
-  const std::size_t count = bytes.size() / kPlayerRecordSize;
-  for (std::size_t slot = 0; slot < count; ++slot) {
-    if (slot > static_cast<std::size_t>(std::numeric_limits<int16_t>::max())) break;
-    PlayerRecord record = decode_player(bytes.data() + slot * kPlayerRecordSize);
-    if (upper(text_of(record.handle)).find(wanted) == std::string::npos) continue;
-    found.push_back({static_cast<int16_t>(slot), record});
+  const std::vector<PlayerRecord> records = read_every_player(game);
+  for (std::size_t slot = 0; slot < records.size(); ++slot) {
+    if (upper(text_of(records[slot].handle)).find(wanted) == std::string::npos) continue;
+    found.push_back({static_cast<int16_t>(slot), records[slot]});
   }
   return found;
 }
@@ -67,6 +57,25 @@ const char* refusal(const Game& game, const PlayerRecord& record) {
 }
 
 }  // namespace
+
+std::vector<PlayerRecord> read_every_player(Game& game) {
+  FileLock lock(game, kPlayerFile);
+  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
+  if (!file.is_open()) {
+    game.door.printf("`white`Player Data File Not Found!\n\r");
+    lock.release();
+    exit_to_bbs(game);
+  }
+  const std::vector<unsigned char> bytes = read_whole_records(file);
+  std::vector<PlayerRecord> records;
+  const std::size_t count = bytes.size() / kPlayerRecordSize;
+  // Slots are 16-bit: records past the last one a slot can name are not reached.
+  for (std::size_t slot = 0; slot < count; ++slot) {
+    if (slot > static_cast<std::size_t>(std::numeric_limits<int16_t>::max())) break;
+    records.push_back(decode_player(bytes.data() + slot * kPlayerRecordSize));
+  }
+  return records;
+}
 
 bool find_other_player(Game& game, std::string_view text) {
   for (const Candidate& candidate : players_matching(game, text)) {

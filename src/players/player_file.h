@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "players/player_record.h"
 
 struct Game;
 
@@ -30,6 +33,9 @@ enum class Credit { Done, Gone, TooMuch };
 // as written.
 Credit credit_other_bank(Game& game, int32_t amount);
 void delete_current_player(Game& game);
+// Every whole record, in slot order, read under the lock. A missing file is reported and
+// ends the door.
+std::vector<PlayerRecord> read_every_player(Game& game);
 // Offers each player whose handle contains text; true when the caller chose one,
 // who is then in game.other at game.other_slot.
 bool find_other_player(Game& game, std::string_view text);

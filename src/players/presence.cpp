@@ -55,6 +55,12 @@ bool locked_by_another(const FileHandle& file) {
   return errno == EWOULDBLOCK;
 }
 
+// A running door holds its presence file's flock for as long as it runs.
+bool held_by_running_door(const std::filesystem::path& path) {
+  FileHandle file = FileHandle::open(path, O_RDONLY);
+  return file.is_open() && locked_by_another(file);
+}
+
 }  // namespace
 
 void write_presence(Game& game, int16_t slot) {
@@ -98,8 +104,11 @@ bool other_node_in_game(Game& game) {
   const std::string own = presence_file_name(game.node_number);
   for (const Presence& p : players_online(game)) {
     if (p.name == own) continue;
-    FileHandle file = FileHandle::open(game.path(p.name), O_RDONLY);
-    if (file.is_open() && locked_by_another(file)) return true;
+    if (held_by_running_door(game.path(p.name))) return true;
   }
   return false;
+}
+
+bool node_is_running(const Game& game, int node) {
+  return held_by_running_door(game.path(presence_file_name(static_cast<int16_t>(node))));
 }

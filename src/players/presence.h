@@ -28,3 +28,6 @@ std::vector<Presence> players_online(Game& game);
 // True while a node other than this one has a player in the game: its presence file
 // names a slot and is flock'ed by a running door (a file left by a dead node is not).
 bool other_node_in_game(Game& game);
+// True while a running door holds node's presence file; false once the file is gone or
+// was left behind by a door that died.
+bool node_is_running(const Game& game, int node);

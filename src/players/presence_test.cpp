@@ -66,4 +66,20 @@ TEST(OtherNodeInGame, CountsOnlyLiveNodesWithASlot) {
   EXPECT_FALSE(other_node_in_game(t.game));
 }
 
+TEST(NodeIsRunning, OnlyWhileADoorHoldsTheFile) {
+  TestGame t;
+  TestGame other;
+  other.game.dir = t.dir;
+  other.game.node_number = 2;
+  EXPECT_FALSE(node_is_running(t.game, 2)) << "no file";
+  claim_node(other.game);
+  EXPECT_TRUE(node_is_running(t.game, 2)) << "at the title menu still counts as running";
+  write_presence(other.game, 3);
+  EXPECT_TRUE(node_is_running(t.game, 2));
+  before_exit(other.game);
+  EXPECT_FALSE(node_is_running(t.game, 2)) << "file gone";
+  t.write_file("NODE0002.DAT", "3");  // left behind by a node that died
+  EXPECT_FALSE(node_is_running(t.game, 2));
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "town/church.h"
 #include "town/hospital.h"
 #include "town/lumberyard.h"
+#include "town/other_places.h"
 #include "town/sporting_goods.h"
 #include "town/supermarket.h"
 #include "town/toy_store.h"
@@ -43,7 +44,7 @@ constexpr std::array<MenuKey, 18> kMenuKeys = {{
     {'Q', kHunter, kVampire, kFree, MenuAction::Quit, nullptr},
     {'X', kHunter, kVampire, kFree, MenuAction::Expert, nullptr},
     // Each door visited among the other places costs its own move, charged there.
-    {'O', kHunter, kVampire, kFree, MenuAction::Place, nullptr /* visit_other_places */},
+    {'O', kHunter, kVampire, kFree, MenuAction::Place, visit_other_places},
     {'K', kHunter, kVampire, kFree, MenuAction::Place, despair_scene},
     {'?', kHunter, kVampire, kFree, MenuAction::ShowMenu, nullptr},
 }};

@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@
 
 namespace {
 
-using e2e::DoorSys;
 using e2e::enter_main_menu;
 using e2e::GameDir;
 using e2e::reach_title_menu;
@@ -34,19 +32,6 @@ PlayerRecord character(const std::string& bbs_name, const std::string& handle, b
   r.sex = vampire ? 'F' : 'M';
   r.experience = vampire ? 700 : 300;
   return r;
-}
-
-// Node n's configuration points at its own folder with the caller's DOOR.SYS.
-void seat_caller(const GameDir& dir, int node, const std::string& name,
-                 const std::string& graphics = "GR") {
-  const std::string folder = "bbs" + std::to_string(node);
-  std::filesystem::create_directories(dir.path(folder));
-  DoorSys caller;
-  caller.node = node;
-  caller.caller_name = name;
-  caller.graphics = graphics;
-  dir.write(folder + "/DOOR.SYS", caller.text());
-  dir.write_config(node, {"BBSDir " + folder, "SystemName The Rainy City"});
 }
 
 e2e::RunOptions node(int n) {
@@ -75,9 +60,9 @@ TEST(SeveralNodes, PlayersSeeEachOtherAndAStartElsewhereMovesNoRecordOfAPlayerIn
   GameDir dir;
   dir.write_players(
       {character("Lucy Westenra", "Lucy", true), character("Mina Harker", "Mina", false)});
-  seat_caller(dir, 1, "Mina Harker");
-  seat_caller(dir, 2, "Lucy Westenra");
-  seat_caller(dir, 3, "Quincey Morris");
+  dir.seat_caller(1, "Mina Harker");
+  dir.seat_caller(2, "Lucy Westenra");
+  dir.seat_caller(3, "Quincey Morris");
 
   StdioDoor mina(dir, node(1));
   ASSERT_TRUE(enter_main_menu(mina));
@@ -148,11 +133,16 @@ TEST(SeveralNodes, ATransferToAPlayerOnlineElsewhereSurvivesTheirSaves) {
   dir.write_players(
       {character("Lucy Westenra", "Lucy", true), character("Mina Harker", "Mina", false)});
   // Plain callers: the sums stand in the output without colour codes between them.
-  seat_caller(dir, 1, "Lucy Westenra", "NG");
-  seat_caller(dir, 2, "Mina Harker", "NG");
-  StdioDoor lucy(dir, node(1));
+  dir.seat_caller(1, "Lucy Westenra", "NG");
+  dir.seat_caller(2, "Mina Harker", "NG");
+  auto plain_terminal = [](int n) {
+    e2e::RunOptions options = node(n);
+    options.answers_cursor_query = false;  // so the probes leave them plain text
+    return options;
+  };
+  StdioDoor lucy(dir, plain_terminal(1));
   ASSERT_TRUE(enter_main_menu(lucy));
-  StdioDoor mina(dir, node(2));
+  StdioDoor mina(dir, plain_terminal(2));
   ASSERT_TRUE(enter_main_menu(mina));
 
   mina.type("$");

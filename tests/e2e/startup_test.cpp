@@ -147,7 +147,8 @@ TEST(Startup, StdioCallerGetsTheTitleMenuInAnsiCodes) {
 }
 
 // A caller whose terminal shows no colour: the intro comes as INTRO.ASC, the guide and
-// every menu as plain text, and not one escape or AVATAR code reaches the line.
+// every menu as plain text, and once the probes are done not one escape or AVATAR code
+// reaches the line.
 TEST(Startup, PlainCallerIsSentNoCodesAtAll) {
   GameDir dir;
   dir.write_config(1, {});
@@ -155,7 +156,11 @@ TEST(Startup, PlainCallerIsSentNoCodesAtAll) {
   caller.graphics = "NG";
   caller.ansi = false;
   dir.write_door_sys(caller);
-  StdioDoor door(dir, node(1));
+  RunOptions options = node(1);
+  options.answers_cursor_query = false;
+  StdioDoor door(dir, options);
+  // The terminal is asked what it shows; it answers nothing, so it is plain text.
+  ASSERT_TRUE(door.wait_for_output("ASCII accepted\n\r"));
   ASSERT_TRUE(door.wait_for_output("[ More... ]"));
   door.type(" ");
   ASSERT_TRUE(door.wait_for_output("What do you want to do? "));
@@ -169,7 +174,8 @@ TEST(Startup, PlainCallerIsSentNoCodesAtAll) {
   ASSERT_TRUE(door.wait_for_output("(Y/N) N"));
   door.type("QY ");
   EXPECT_EQ(door.wait_exit(), 0);
-  const std::string& sent = door.raw_output();
+  const std::string& all = door.raw_output();
+  const std::string sent = all.substr(all.find("ASCII accepted\n\r"));
   EXPECT_NE(sent.find(dir.read("INTRO.ASC")), std::string::npos);
   EXPECT_NE(sent.find(dir.read("ONLINE.DOC").substr(0, 200)), std::string::npos);
   EXPECT_EQ(sent.find_first_of("\x1b\x16"), std::string::npos);

@@ -54,3 +54,22 @@ class TestDoor {
   std::string read_file(std::string_view name) const;
   bool exists(std::string_view name) const;
 };
+
+// A line that hands the programs the door starts a socket of their own, as a telnet
+// line does: the test holds the caller's end, to type to them and read what they wrote.
+class CallerSocket {
+ public:
+  // Puts a scripted line with the socket into t (t.line follows it).
+  explicit CallerSocket(TestDoor& t);
+  ~CallerSocket();
+  CallerSocket(const CallerSocket&) = delete;
+  CallerSocket& operator=(const CallerSocket&) = delete;
+  // Keys waiting for the next program that reads its standard input.
+  void types(std::string_view keys) const;
+  // What programs wrote on their standard output so far.
+  std::string received() const;
+
+ private:
+  int caller_ = -1;
+  int program_ = -1;
+};

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -79,7 +80,8 @@ ChildProcess::~ChildProcess() {
 
 std::unique_ptr<ChildProcess::Prepared> ChildProcess::prepare(const GameDir& dir,
                                                               const RunOptions& options,
-                                                              bool on_pty) {
+                                                              bool on_pty,
+                                                              int default_clock_speed) {
   auto p = std::make_unique<Prepared>();
   p->dir = dir.path().string();
   std::vector<std::pair<std::string, std::string>> env = options.env;
@@ -87,13 +89,20 @@ std::unique_ptr<ChildProcess::Prepared> ChildProcess::prepare(const GameDir& dir
   // Under the sanitizers a fault must end the door visibly, not scroll past on its screen.
   if (!has_key(env, "UBSAN_OPTIONS"))
     env.emplace_back("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1");
-  if (!options.faketime.empty()) {
-    if (std::string_view(kFakeTimeLibrary).empty())
-      throw std::runtime_error("libfaketime was not found when the tests were configured");
+  const bool have_faketime = !std::string_view(kFakeTimeLibrary).empty();
+  if (!options.faketime.empty() && !have_faketime)
+    throw std::runtime_error("libfaketime was not found when the tests were configured");
+  // Without libfaketime a faster clock is only a shorter test: the door runs in real time.
+  int speed = options.clock_speed > 0 ? options.clock_speed : default_clock_speed;
+  if (!have_faketime) speed = 1;
+  if (!options.faketime.empty() || speed > 1) {
     env.emplace_back("LD_PRELOAD", kFakeTimeLibrary);
-    env.emplace_back("FAKETIME", options.faketime);
-    // The tick counter measures elapsed time; only the wall clock is moved.
-    env.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+    std::string faketime = options.faketime.empty() ? "+0" : options.faketime;
+    if (speed > 1) faketime += " x" + std::to_string(speed);
+    env.emplace_back("FAKETIME", faketime);
+    // The tick counter measures elapsed time: moved only when time runs faster, so that
+    // it keeps pace with the waits.
+    if (speed <= 1) env.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC", "1");
     std::string asan = "verify_asan_link_order=0";
     if (const char* old = std::getenv("ASAN_OPTIONS")) asan = std::string(old) + ":" + asan;
     env.emplace_back("ASAN_OPTIONS", asan);
@@ -224,7 +233,7 @@ std::optional<int> ChildProcess::wait_exit(double seconds) {
 
 DoorProcess::DoorProcess(const GameDir& dir, RunOptions options)
     : screen_(options.rows, options.cols, options.utf8) {
-  auto prepared = prepare(dir, options, true);
+  auto prepared = prepare(dir, options, true, 1);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.cols);
@@ -255,8 +264,9 @@ void DoorProcess::hang_up() {
   out_fd_ = in_fd_ = -1;
 }
 
-StdioDoor::StdioDoor(const GameDir& dir, RunOptions options) {
-  auto prepared = prepare(dir, options, false);
+StdioDoor::StdioDoor(const GameDir& dir, RunOptions options)
+    : answers_cursor_query_(options.answers_cursor_query) {
+  auto prepared = prepare(dir, options, false, 10);
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC))
     throw std::runtime_error("pipe");
@@ -276,6 +286,16 @@ StdioDoor::StdioDoor(const GameDir& dir, RunOptions options) {
   out_fd_ = out[0];
   err_fd_ = err[0];
   ::signal(SIGPIPE, SIG_IGN);  // typing to a door that has gone must not end the test
+}
+
+void StdioDoor::received(std::string_view bytes) {
+  static constexpr std::string_view kQuery = "\x1b[6n";
+  if (!answers_cursor_query_) return;
+  std::string seen = tail_ + std::string(bytes);
+  for (auto at = seen.find(kQuery); at != std::string::npos; at = seen.find(kQuery, at + 1)) {
+    type("\x1b[24;1R");
+  }
+  tail_ = seen.substr(seen.size() - std::min(seen.size(), kQuery.size() - 1));
 }
 
 void StdioDoor::hang_up() {

@@ -30,6 +30,13 @@ struct RunOptions {
   // When set, the door runs under libfaketime starting at this time, e.g.
   // "@2001-01-05 12:00:00" (local time of the TZ given in env, if any).
   std::string faketime;
+  // How many times faster than real time the door's clocks (and its waits) run, under
+  // libfaketime; 0 takes the runner's own: StdioDoor 10, so that a remote caller's
+  // terminal probes take a fraction of their seconds, DoorProcess 1.
+  int clock_speed = 0;
+  // StdioDoor: the caller's terminal answers a cursor-position query (ESC [ 6 n) as an
+  // ANSI terminal does; off for a plain one. (DoorProcess's terminal answers for itself.)
+  bool answers_cursor_query = true;
   int rows = 25;
   int cols = 80;
   bool utf8 = true;  // how the pty's terminal decodes bytes; the local console sends UTF-8
@@ -67,7 +74,7 @@ class ChildProcess {
     std::string dir;
   };
   static std::unique_ptr<Prepared> prepare(const GameDir& dir, const RunOptions& options,
-                                           bool on_pty);
+                                           bool on_pty, int default_clock_speed);
   [[noreturn]] static void exec_child(const Prepared& prepared);
   virtual void received(std::string_view bytes) { (void)bytes; }
   // Output descriptors read by pump(); -1 once closed.
@@ -113,6 +120,11 @@ class StdioDoor : public ChildProcess {
   const std::string& error_output() const { return err_; }
   // Closes the door's input: the caller is gone.
   void hang_up();
+
+ private:
+  void received(std::string_view bytes) override;
+  bool answers_cursor_query_;
+  std::string tail_;  // the end of the last output, for a query split between reads
 };
 
 // The options of a run with this command line.

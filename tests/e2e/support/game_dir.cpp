@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -121,6 +122,18 @@ void GameDir::write_local_config(int node, std::string_view sysop) const {
 
 void GameDir::write_door_sys(const DoorSys& caller) const {
   write("DOOR.SYS", caller.text());
+}
+
+void GameDir::seat_caller(int node, const std::string& caller_name,
+                          const std::string& graphics) const {
+  const std::string folder = "bbs" + std::to_string(node);
+  std::filesystem::create_directories(path(folder));
+  DoorSys caller;
+  caller.node = node;
+  caller.caller_name = caller_name;
+  caller.graphics = graphics;
+  write(folder + "/DOOR.SYS", caller.text());
+  write_config(node, {"BBSDir " + folder, "SystemName The Rainy City"});
 }
 
 void GameDir::write_players(const std::vector<PlayerRecord>& records) const {

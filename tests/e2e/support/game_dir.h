@@ -51,6 +51,10 @@ class GameDir {
   // A LocalMode node configuration with a sysop name, as `make play` writes it.
   void write_local_config(int node, std::string_view sysop = "Abraham Van Helsing") const;
   void write_door_sys(const DoorSys& caller) const;
+  // Node n's configuration points at a folder of its own, bbs<n>, whose DOOR.SYS names
+  // this caller with these graphics: one remote caller per node.
+  void seat_caller(int node, const std::string& caller_name,
+                   const std::string& graphics = "GR") const;
   // NOCTRA.PLR holding these records in this order, and the whole records it holds.
   void write_players(const std::vector<PlayerRecord>& records) const;
   std::vector<PlayerRecord> players() const;

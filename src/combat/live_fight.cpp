@@ -1,0 +1,201 @@
+// A live fight from one node's side: each report of the peer is applied to this node's
+// copies of both fighters, then this side acts on the same copies and reports the drop.
+#include "combat/live_fight.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "combat/actions.h"
+#include "game/game.h"
+#include "game/record_math.h"
+#include "kit/config.h"
+#include "kit/door_kit.h"
+#include "kit/markup.h"
+#include "output/screen_helpers.h"
+#include "players/presence.h"
+
+namespace {
+
+bool both_standing(const Game& game) {
+  return game.current.hit_points >= 1 && game.other.hit_points >= 1;
+}
+
+// The message's text read as a signed decimal number, held to the 16 bits of a field.
+int16_t number_in(const CombatMessage& message) {
+  const std::string text(text_of(message.text));
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
+  if (value < std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
+  return static_cast<int16_t>(value);
+}
+
+void set_report(CombatMessage& message, int16_t kind, int value) {
+  message.kind = kind;
+  std::memset(message.text, 0, sizeof message.text);
+  std::snprintf(message.text, sizeof message.text, "%d", value);
+}
+
+// A drop in hit points as the report carries it: the last count less the present one.
+int16_t drop(int16_t& last, int16_t now) {
+  const int16_t lost = wrap16(last - now);
+  last = now;
+  return lost;
+}
+
+// The peer's report in game.message, applied here; an outcome when it ends the fight.
+std::optional<FightOutcome> apply_report(Game& game, LiveFight& fight) {
+  PlayerRecord& me = game.current;
+  PlayerRecord& them = game.other;
+  const CombatMessage& message = game.message;
+  const int16_t value = number_in(message);
+  switch (message.kind) {
+    case kKindAttack:
+      if (value < 1) {
+        game.door.printf("You dodged their attack.\n\r");
+      } else {
+        game.door.printf("`grey`They inflict `white`%d`grey` HP of damage!\n\r", value);
+        me.hit_points = wrap16(me.hit_points - value);
+        fight.my_last = me.hit_points;
+      }
+      break;
+    case kKindWard:
+      if (value < 1) {
+        game.door.printf("They attempted to ward you off but failed!\n\r");
+      } else {
+        game.door.printf(
+            "`grey`They warded against you.\n\rYou sustained `white`%d`grey` HP of damage!\n\r",
+            value);
+        me.hit_points = wrap16(me.hit_points - value);
+        fight.my_last = me.hit_points;
+      }
+      break;
+    case kKindFlee:
+      if (value == -1) {
+        game.door.printf("`white`They managed to run away from you.\n\r");
+        pause_more(game);
+        return FightOutcome::Escaped;
+      }
+      game.door.printf("`white`They tried to run away from you, but you managed to stop them.\n\r");
+      if (value > 0) {
+        game.door.printf("`grey`You also inflicted `white`%d`grey` HP of damage!\n\r", value);
+        them.hit_points = wrap16(them.hit_points - value);
+        fight.their_last = them.hit_points;
+      }
+      break;
+    case kKindSay:
+      game.door.printf("`cyan`They look at you and say,\n\r`bright cyan`\"%s\"\n\r\n\r",
+                       kit::as_typed(text_of(message.text)).c_str());
+      break;
+    case kKindFallen:
+      // The peer fell by its own count. Should this node's copy of it still stand (its
+      // stored record was read before a change it had not saved), the settlement must
+      // still see the fall, not a defeat of this side.
+      if (them.hit_points >= 1) them.hit_points = 0;
+      return FightOutcome::Fell;
+    default:  // the challenge: nothing to apply
+      break;
+  }
+  return std::nullopt;
+}
+
+// The end of a fight with a fall; a fallen side tells the peer first.
+FightOutcome end_with_fall(Game& game, const LiveFight& fight) {
+  if (game.current.hit_points < 1) {
+    game.message.kind = kKindFallen;
+    set_text(game.message.text, "\n");
+    send_combat_message(game, fight.peer);
+  }
+  return FightOutcome::Fell;
+}
+
+char ask_action(Game& game) {
+  return ask_fight_action(game, "Do you: A)ttack, W)ard, F)lee, or S)ay something? `gray`[Attack] ",
+                          "AWFS\n\r", "Do you: A)ttack, F)lee, or S)ay something? `gray`[Attack] ",
+                          "AFS\n\r");
+}
+
+// This side's turn, reported to the peer; an outcome when it ends the fight here.
+std::optional<FightOutcome> act(Game& game, LiveFight& fight) {
+  PlayerRecord& me = game.current;
+  PlayerRecord& them = game.other;
+  CombatMessage& message = game.message;
+  switch (ask_action(game)) {
+    case 'F':
+      if (player_flee(game)) {
+        message.kind = kKindFlee;
+        set_text(message.text, "-1");
+        send_combat_message(game, fight.peer);
+        return FightOutcome::Escaped;
+      }
+      set_report(message, kKindFlee, drop(fight.my_last, me.hit_points));
+      break;
+    case 'S':
+      say_something(game, message);
+      break;
+    case 'W':
+      player_ward(game);  // the peer acts next whatever the ward did
+      set_report(message, kKindWard, drop(fight.their_last, them.hit_points));
+      break;
+    default:  // A, or Enter
+      player_attack(game);
+      set_report(message, kKindAttack, drop(fight.their_last, them.hit_points));
+      break;
+  }
+  game.door.printf("\n\r\n\r");
+  send_combat_message(game, fight.peer);
+  // Fallen to the strike that stopped a flight: the peer settles on applying that report
+  // and writes nothing more, so there is nothing left to wait for.
+  if (me.hit_points < 1) return FightOutcome::Fell;
+  return std::nullopt;
+}
+
+// How long the peer's door lets its caller think without a key: the InactivityTimeout of
+// that node's configuration, read as its kit reads it.
+int64_t peer_thinking_limit(const Game& game, int16_t peer) {
+  char name[32];
+  std::snprintf(name, sizeof name, "NOCTRA%02d.CFG", peer);
+  kit::KitConfig config;
+  kit::read_config_file(game.path(name), config, {});
+  return config.inactivity_timeout > 0 ? config.inactivity_timeout
+                                       : kit::KitTimes{}.inactivity_seconds;
+}
+
+}  // namespace
+
+LiveFight open_live_fight(const Game& game) {
+  return {game.message.sender_node, game.current.hit_points, game.other.hit_points};
+}
+
+std::optional<FightOutcome> play_live_turn(Game& game, LiveFight& fight) {
+  if (!both_standing(game)) return end_with_fall(game, fight);
+  if (auto ended = apply_report(game, fight)) return ended;
+  if (!both_standing(game)) return end_with_fall(game, fight);
+  show_hit_points(game);
+  return act(game, fight);
+}
+
+bool await_peer(Game& game, const LiveFight& fight) {
+  kit::Clock& clock = game.door.clock();
+  const int64_t since = clock.millis();
+  while (!await_combat_message(game)) {
+    const int64_t silent = (clock.millis() - since) / 1000;
+    if (node_is_running(game, fight.peer) && silent <= peer_thinking_limit(game, fight.peer)) {
+      continue;
+    }
+    game.door.printf("\n\r`bright red`Your foe on node %d is gone.\n\r`grey`", fight.peer);
+    pause_more(game);
+    return false;
+  }
+  return true;
+}
+
+FightOutcome live_fight(Game& game) {
+  LiveFight fight = open_live_fight(game);
+  while (true) {
+    if (auto outcome = play_live_turn(game, fight)) return *outcome;
+    if (!await_peer(game, fight)) return FightOutcome::Escaped;
+  }
+}

@@ -1,0 +1,431 @@
+#include "combat/live_fight.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "combat/follow.h"
+#include "combat/inter_node.h"
+#include "players/presence.h"
+#include "support/combat_support.h"
+#include "support/test_game.h"
+#include "town/main_menu.h"
+
+namespace {
+
+// A caller's line on which, each time the door looks for keys (so also all through its
+// waits), the other node may take its turn.
+class TurnLine : public kit::ScriptedConnection {
+ public:
+  std::function<void()> meanwhile;
+  std::optional<unsigned char> receive() override {
+    if (meanwhile && !inside_) {
+      inside_ = true;
+      meanwhile();
+      inside_ = false;
+    }
+    return ScriptedConnection::receive();
+  }
+
+ private:
+  bool inside_ = false;
+};
+
+// One node of the fight: a game on the shared directory, playing from its presence file.
+struct Node {
+  Node(int16_t number, const std::filesystem::path& dir) {
+    auto line = std::make_unique<TurnLine>();
+    turns = line.get();
+    t.line = line.get();
+    t.door.use_connection(std::move(line));
+    t.dir = t.game.dir = t.door.dir = dir;
+    t.game.node_number = number;
+  }
+  ~Node() { before_exit(t.game); }
+  void seat(const PlayerRecord& record, int16_t slot) {
+    t.game.current = record;
+    t.game.current_slot = slot;
+    claim_node(t.game);
+    write_presence(t.game, slot);
+  }
+  bool has_mail() const {
+    return std::filesystem::exists(t.game.path(combat_file_name(t.game.node_number)));
+  }
+  std::string text() const { return t.text(); }
+
+  TestGame t;
+  TurnLine* turns = nullptr;
+};
+
+// Plays one node's side a turn at a time, whenever a message for it has come: the other
+// node, running its routine for real, calls it from its waits. It keeps what it read and
+// sent, and the player file as its settlement left it.
+class Stepped {
+ public:
+  Stepped(Node& node, bool challenged) : node_(node), challenged_(challenged) {}
+  void turn_if_due() {
+    if (done() || !node_.has_mail()) return;
+    Game& game = node_.t.game;
+    exit = node_.t.run([&] {
+      if (!fight_) {
+        if (challenged_ ? !take_challenge(game) : !await_combat_message(game)) {
+          refused_ = true;
+          return;
+        }
+        fight_ = open_live_fight(game);
+      } else {
+        await_combat_message(game);
+      }
+      received.push_back(game.message);
+      outcome = play_live_turn(game, *fight_);
+      if (game.message.sender_node == game.node_number) sent.push_back(game.message);
+      if (outcome == FightOutcome::Fell) {
+        settle_player_fight(game);
+        settled = node_.t.read_file("NOCTRA.PLR");
+      }
+    });
+    if (exit) settled = node_.t.read_file("NOCTRA.PLR");
+  }
+  bool done() const { return refused_ || outcome || exit; }
+
+  std::vector<CombatMessage> received;
+  std::vector<CombatMessage> sent;
+  std::optional<FightOutcome> outcome;
+  std::optional<int> exit;
+  std::string settled;  // NOCTRA.PLR right after this side settled
+
+ private:
+  Node& node_;
+  bool challenged_;
+  std::optional<LiveFight> fight_;
+  bool refused_ = false;
+};
+
+// Lets the stepped side play from inside the real side's waits.
+void plays_meanwhile(Node& real, Stepped& stepped) {
+  real.turns->meanwhile = [&stepped] { stepped.turn_if_due(); };
+}
+
+// Fighters whose every strike lands and whose damage the generator does not change
+// (fewer than 10 maximum hit points): the hunter's stake does 11, the vampire's bite 2,
+// the hunter's cross 2.
+PlayerRecord sure_hunter() {
+  PlayerRecord r = make_player("Jonathan", "Helsing");
+  r.hit_points = r.max_hit_points = 9;
+  r.ingenuity = 20;
+  r.weapon = 5;
+  r.ammo = 3;
+  r.ammo_count = 10;
+  r.ward = 1;
+  r.experience = 300;
+  r.on_hand = 40;
+  return r;
+}
+
+PlayerRecord sure_vampire() {
+  PlayerRecord r = make_player("Lucy", "Fang", true);
+  r.hit_points = r.max_hit_points = 9;
+  r.ingenuity = 20;
+  r.charisma = 0;
+  r.thirst = 3;
+  r.experience = 500;
+  r.on_hand = 70;
+  return r;
+}
+
+// The hunter on node 1 (slot 0) and the vampire on node 2 (slot 1), both in the game.
+struct TwoNodes {
+  TwoNodes(PlayerRecord hunter = sure_hunter(), PlayerRecord vampire = sure_vampire()) {
+    a.t.write_players({hunter, vampire});
+    a.seat(hunter, 0);
+    b.seat(vampire, 1);
+    // The hunter has found the vampire to follow.
+    a.t.game.other = vampire;
+    a.t.game.other_slot = 1;
+  }
+  void arm(Node& node, std::initializer_list<WantedDraw> draws) {
+    auto seed = seed_giving(draws);
+    ASSERT_TRUE(seed.has_value());
+    node.t.game.random.set_seed(*seed);
+  }
+  std::vector<PlayerRecord> players() const { return a.t.players(); }
+
+  TempDir shared;
+  Node a{1, shared.path()};
+  Node b{2, shared.path()};
+};
+
+// The hunter follows the vampire; the vampire's side is played from the hunter's waits.
+struct Followed {
+  explicit Followed(TwoNodes& n) : nodes(n), vampire(n.b, true) { plays_meanwhile(n.a, vampire); }
+  std::optional<int> run() {
+    return nodes.a.t.run([&] { follow_player(nodes.a.t.game); });
+  }
+  TwoNodes& nodes;
+  Stepped vampire;
+};
+
+bool shows(const Node& node, const std::string& text) {
+  return node.text().find(text) != std::string::npos;
+}
+
+// What the settlement moves, which both nodes must write alike.
+struct Settled {
+  int16_t experience, faith, thirst;
+  int32_t on_hand;
+  bool operator==(const Settled&) const = default;
+};
+Settled settled_of(const PlayerRecord& r) {
+  return {r.experience, r.faith, r.thirst, r.on_hand};
+}
+std::vector<PlayerRecord> records_in(const std::string& bytes) {
+  std::vector<PlayerRecord> records;
+  for (std::size_t at = 0; at + kPlayerRecordSize <= bytes.size(); at += kPlayerRecordSize) {
+    records.push_back(decode_player(reinterpret_cast<const unsigned char*>(bytes.data() + at)));
+  }
+  return records;
+}
+
+TEST(LiveFight, TheWorkedExchangeEndsWithBothNodesSettlingAlike) {
+  TwoNodes n;
+  Followed f(n);
+  n.b.t.types("ASHello, hunter\r ");  // bite; say; the key after the fall
+  n.a.t.types("Fang\rYWA ");          // follow Fang; ward; stake; the More after winning
+
+  EXPECT_EQ(f.run(), std::nullopt);
+
+  // The challenge reached node 2, which acted first.
+  ASSERT_FALSE(f.vampire.received.empty());
+  EXPECT_EQ(f.vampire.received[0].kind, kKindChallenge);
+  EXPECT_EQ(text_of(f.vampire.received[0].text), "Helsing");
+  EXPECT_EQ(f.vampire.received[0].sender_node, 1);
+  EXPECT_TRUE(shows(n.b,
+                    "Waiting for response...\n\r\n\rHelsing on node 1 challenges you to "
+                    "mortal combat!\n\r Your Hit Points: 9 / 9\n\rTheir Hit Points: 9 / 9"))
+      << n.b.text();
+  const std::string a = n.a.text();
+  const auto waiting =
+      a.find("You follow Fang down a dimly lit street.\n\rWaiting for response...");
+  ASSERT_NE(waiting, std::string::npos) << a;
+  const auto first = a.find_first_not_of('.', waiting + 66);
+  const std::string answer = "\n\rThey inflict 2 HP of damage!\n\r Your Hit Points: 7 / 9";
+  EXPECT_EQ(a.substr(first, answer.size()), answer) << a;
+
+  // Each report is the drop the sender counted, shown to the receiver.
+  EXPECT_TRUE(shows(n.a, " Your Hit Points: 7 / 9\n\rTheir Hit Points: 9 / 9\n\r\n\r"));
+  EXPECT_TRUE(shows(n.b,
+                    "They warded against you.\n\rYou sustained 2 HP of damage!\n\r"
+                    " Your Hit Points: 7 / 9\n\rTheir Hit Points: 7 / 9"));
+  EXPECT_TRUE(shows(n.a,
+                    "They look at you and say,\n\r\"Hello, hunter\"\n\r\n\r Your Hit Points: "
+                    "7 / 9\n\rTheir Hit Points: 7 / 9\n\r\n\rDo you: A)ttack, W)ard"));
+  EXPECT_TRUE(shows(n.b, "They inflict 11 HP of damage!\n\r"));
+  ASSERT_EQ(f.vampire.sent.size(), 3u);
+  EXPECT_EQ(f.vampire.sent[0].kind, kKindAttack);
+  EXPECT_EQ(text_of(f.vampire.sent[0].text), "2");
+  EXPECT_EQ(f.vampire.sent[1].kind, kKindSay);
+  EXPECT_EQ(f.vampire.sent[2].kind, kKindFallen);
+  EXPECT_EQ(text_of(f.vampire.sent[2].text), "\n");
+  ASSERT_EQ(f.vampire.received.size(), 3u);
+  EXPECT_EQ(f.vampire.received[1].kind, kKindWard);
+  EXPECT_EQ(text_of(f.vampire.received[1].text), "2");
+  EXPECT_EQ(f.vampire.received[2].kind, kKindAttack);
+  EXPECT_EQ(text_of(f.vampire.received[2].text), "11");
+
+  // The vampire fell, said so, and settled its defeat; the hunter settled on reading it.
+  EXPECT_EQ(f.vampire.outcome, FightOutcome::Fell);
+  EXPECT_EQ(f.vampire.exit, 0);
+  EXPECT_TRUE(shows(n.b, "You have been left for dead."));
+  EXPECT_TRUE(shows(n.a,
+                    "You survive and gain 50 experience.\n\rGoing through their pockets, "
+                    "you find $70.\n\r\n\r"));
+  const std::vector<PlayerRecord> last = n.players();
+  const std::vector<PlayerRecord> first_write = records_in(f.vampire.settled);
+  ASSERT_EQ(last.size(), 2u);
+  ASSERT_EQ(first_write.size(), 2u);
+  EXPECT_EQ(settled_of(last[0]), (Settled{350, 6, 0, 110}));
+  EXPECT_EQ(settled_of(last[1]), (Settled{450, 0, 4, 0}));
+  EXPECT_EQ(settled_of(first_write[0]), settled_of(last[0]));
+  EXPECT_EQ(settled_of(first_write[1]), settled_of(last[1]));
+  EXPECT_EQ(first_write[1].hit_points, 0);
+  EXPECT_EQ(last[1].hit_points, 0);
+  EXPECT_EQ(last[0].hit_points, 7);
+  EXPECT_EQ(text_of(last[1].last_attacker), "Helsing");
+  EXPECT_FALSE(n.a.has_mail());
+  EXPECT_FALSE(n.b.has_mail());
+}
+
+TEST(LiveFight, ReportsThatDoNothingAreShownAsSuch) {
+  struct Case {
+    const char* name;
+    std::function<void(TwoNodes&)> setup;
+    const char* vampire_keys;
+    const char* hunter_keys;
+    const Node TwoNodes::*viewer;
+    const char* shown;
+    const char* not_shown;
+  };
+  const Case cases[] = {
+      {"a miss is reported as 0", [](TwoNodes& n) { n.b.t.game.current.weapon_bonus = -20; }, "A ",
+       "Fang\rYA ", &TwoNodes::a, "Waiting for response....\n\rYou dodged their attack.\n\r",
+       "They inflict 0"},
+      {"a ward with nothing to ward with does nothing",
+       [](TwoNodes& n) { n.a.t.game.current.ward = 0; }, "AA ", "Fang\rYWA ", &TwoNodes::b,
+       "They attempted to ward you off but failed!\n\r", "They warded against you."},
+      {"a flight stopped without damage costs nothing",
+       [](TwoNodes& n) {
+         n.arm(n.b, {{10, 1}, {5, 5}});
+       },
+       "F  ", "Fang\rYA ", &TwoNodes::a,
+       "They tried to run away from you, but you managed to stop them.\n\r Your Hit Points: 9",
+       "You also inflicted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoNodes n;
+    c.setup(n);
+    Followed f(n);
+    n.b.t.types(c.vampire_keys);
+    n.a.t.types(c.hunter_keys);
+    EXPECT_EQ(f.run(), std::nullopt);
+    const Node& viewer = n.*c.viewer;
+    EXPECT_TRUE(shows(viewer, c.shown)) << viewer.text();
+    EXPECT_FALSE(shows(viewer, c.not_shown));
+    // Each of them then goes on to the hunter's winning stake.
+    EXPECT_EQ(f.vampire.outcome, FightOutcome::Fell);
+    EXPECT_TRUE(shows(n.a, "You survive and gain 50 experience."));
+    ASSERT_FALSE(f.vampire.sent.empty());
+    if (c.viewer == &TwoNodes::a) {
+      EXPECT_EQ(text_of(f.vampire.sent[0].text), "0");
+    }
+  }
+}
+
+TEST(LiveFight, AnEscapeEndsBothSidesWithNothingSettled) {
+  TwoNodes n;
+  const std::string before = n.a.t.read_file("NOCTRA.PLR");
+  n.arm(n.b, {{10, 5}});
+  // The vampire answers from its main menu, where the challenge waits at the top of the
+  // first pass; the hunter's side is played from the vampire's waits.
+  Stepped hunter(n.a, false);
+  plays_meanwhile(n.b, hunter);
+  n.a.t.run([&] { send_challenge(n.a.t.game, 2); });
+  n.b.t.types("F QY");  // flee; its More; quit
+  n.a.t.types(" ");
+  EXPECT_EQ(n.b.t.run([&] { main_menu(n.b.t.game); }), std::nullopt);
+
+  const std::string b = n.b.text();
+  const auto challenged = b.find("Helsing on node 1 challenges you to mortal combat!");
+  ASSERT_NE(challenged, std::string::npos) << b;
+  EXPECT_LT(challenged, b.find("moves left ]")) << "before anything of the menu";
+  EXPECT_TRUE(shows(n.b, "You are able to escape."));
+  EXPECT_EQ(count_of(b, "Waiting for response..."), 1) << "the one who escapes does not wait";
+  ASSERT_EQ(hunter.received.size(), 1u);
+  EXPECT_EQ(hunter.received[0].kind, kKindFlee);
+  EXPECT_EQ(text_of(hunter.received[0].text), "-1");
+  EXPECT_EQ(hunter.outcome, FightOutcome::Escaped);
+  EXPECT_TRUE(shows(n.a, "They managed to run away from you.\n\r"));
+  EXPECT_TRUE(hunter.sent.empty());
+  EXPECT_EQ(n.a.t.read_file("NOCTRA.PLR"), before);
+  EXPECT_FALSE(n.a.has_mail());
+  EXPECT_FALSE(n.b.has_mail());
+}
+
+TEST(LiveFight, OneWhoFallsToTheStrikeThatStopsAFlightReportsItAndDoesNotWait) {
+  TwoNodes n;
+  n.arm(n.b, {{10, 1}, {5, 1}});  // the flight is stopped, with a strike: the stake's 11
+  Stepped hunter(n.a, false);
+  plays_meanwhile(n.b, hunter);
+  n.a.t.run([&] { send_challenge(n.a.t.game, 2); });
+  n.b.t.types("F  ");  // flee; its More; the key after the fall
+  n.a.t.types(" ");
+  EXPECT_EQ(n.b.t.run([&] { check_challenge(n.b.t.game); }), 0);
+
+  EXPECT_TRUE(shows(n.b, "Your foe blocks your path of escape... They inflict 11 HP of damage!"));
+  EXPECT_EQ(count_of(n.b.text(), "Waiting for response..."), 1);
+  EXPECT_TRUE(shows(n.b, "You have been left for dead."));
+  ASSERT_EQ(hunter.received.size(), 1u);
+  EXPECT_EQ(hunter.received[0].kind, kKindFlee);
+  EXPECT_EQ(text_of(hunter.received[0].text), "11");
+  EXPECT_TRUE(shows(n.a,
+                    "They tried to run away from you, but you managed to stop them.\n\r"
+                    "You also inflicted 11 HP of damage!\n\r"));
+  EXPECT_EQ(hunter.outcome, FightOutcome::Fell);
+  EXPECT_TRUE(hunter.sent.empty()) << "the winner writes nothing more";
+  EXPECT_TRUE(shows(n.a, "You survive and gain 50 experience."));
+  const std::vector<PlayerRecord> last = n.players();
+  EXPECT_EQ(settled_of(last[0]), (Settled{350, 6, 0, 110}));
+  EXPECT_EQ(settled_of(last[1]), (Settled{450, 0, 4, 0}));
+  EXPECT_EQ(records_in(hunter.settled).size(), 2u);
+  EXPECT_FALSE(n.a.has_mail());
+  EXPECT_FALSE(n.b.has_mail());
+}
+
+TEST(LiveFight, AFallTheFoeReportsIsItsFallHoweverThisNodeCountedIt) {
+  // This node read the vampire's record before it lost hit points it never saved.
+  TestGame t;
+  t.write_players({sure_hunter(), sure_vampire()});
+  t.game.current = sure_hunter();
+  t.game.other = sure_vampire();
+  t.game.other_slot = 1;
+  t.game.message.sender_node = 2;
+  t.game.message.kind = kKindFallen;
+  set_text(t.game.message.text, "\n");
+  t.types(" ");
+  EXPECT_EQ(t.run([&] {
+    EXPECT_EQ(live_fight(t.game), FightOutcome::Fell);
+    settle_player_fight(t.game);
+  }),
+            std::nullopt);
+  EXPECT_TRUE(t.text().find("You survive and gain 50 experience.") != std::string::npos);
+  EXPECT_EQ(t.record(1).hit_points, 0);
+}
+
+// The hunter waits on a report from node 2 after its own stake; what became of node 2
+// decides how long.
+TEST(LiveFight, AFoeThatIsGoneIsGivenUpAsAnEscape) {
+  struct Case {
+    const char* name;
+    std::function<void(TwoNodes&)> node2;
+    int waits;
+  };
+  const Case cases[] = {
+      {"its door ended", [](TwoNodes& n) { before_exit(n.b.t.game); }, 1},
+      {"its door died and left its file",
+       [](TwoNodes& n) {
+         before_exit(n.b.t.game);
+         n.a.t.write_file(presence_file_name(2), "1");
+       },
+       1},
+      {"still running, silent beyond its 200 seconds", [](TwoNodes&) {}, 2},
+      {"still running, silent beyond the 300 seconds its configuration gives",
+       [](TwoNodes& n) { n.a.t.write_file("NOCTRA02.CFG", "InactivityTimeout 300\r\n"); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoNodes n;
+    c.node2(n);
+    Game& game = n.a.t.game;
+    game.other = sure_vampire();
+    game.other_slot = 1;
+    game.message.sender_node = 2;
+    game.message.kind = kKindAttack;
+    set_text(game.message.text, "0");
+    n.a.t.door.times.inactivity_seconds = 1000;  // this caller's own limit is not the test
+    n.a.t.types("A ");
+    std::optional<FightOutcome> outcome;
+    EXPECT_EQ(n.a.t.run([&] { outcome = live_fight(game); }), std::nullopt);
+    EXPECT_EQ(outcome, FightOutcome::Escaped);
+    const std::string a = n.a.text();
+    EXPECT_EQ(count_of(a, "Waiting for response..."), c.waits);
+    EXPECT_EQ(count_of(a, "Waiting for response..." + std::string(120, '.') + "\n\r"), c.waits);
+    EXPECT_TRUE(a.find("\n\rYour foe on node 2 is gone.\n\r") != std::string::npos) << a;
+    EXPECT_TRUE(a.find("More...") != std::string::npos);
+  }
+}
+
+}  // namespace
