@@ -146,7 +146,27 @@ bool send_standing(Game& game, const LeagueConfig& config, std::vector<std::stri
     return false;
   }
   state.sent_sequence = packet.sequence;
+  state.sent_date = packet.date;
   return save_league_file(game, state, error);
+}
+
+bool send_if_due(Game& game, const LeagueConfig& config, std::vector<std::string>& done,
+                 std::string& error) {
+  if (!config.daily_send) return true;
+  LeagueState state;
+  {
+    FileLock lock(game, kLeagueFile);
+    if (!load_league_file(game, state, error)) return false;
+  }
+  std::tm last{};
+  std::tm today{};
+  const std::time_t now = game.door.clock().now();
+  localtime_r(&state.sent_date, &last);
+  localtime_r(&now, &today);
+  if (state.sent_date != 0 && last.tm_year == today.tm_year && last.tm_yday == today.tm_yday) {
+    return true;
+  }
+  return send_standing(game, config, done, error);
 }
 
 bool receive_standings(Game& game, const LeagueConfig& config, Received& received,

@@ -30,6 +30,11 @@ std::vector<LeagueEntry> live_entries(const std::vector<PlayerRecord>& records);
 bool send_standing(Game& game, const LeagueConfig& config, std::vector<std::string>& done,
                    std::string& error);
 
+// With LEAGUEDAILYSEND, the first maintenance of each day sends: send_standing when no
+// packet was sent yet on this local day; nothing otherwise (true, done left empty).
+bool send_if_due(Game& game, const LeagueConfig& config, std::vector<std::string>& done,
+                 std::string& error);
+
 struct Received {
   int taken = 0;
   int refused = 0;

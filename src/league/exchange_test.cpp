@@ -110,6 +110,27 @@ TEST_F(LeagueExchange, SendLeavesNothingBehindWhileTheMailerIsBusyWithTheHub) {
   EXPECT_EQ(state().sent_sequence, 0u);
 }
 
+TEST_F(LeagueExchange, TheDailySendGoesOutOncePerDayAndOnlyWithItsKeyword) {
+  std::vector<std::string> done;
+  std::string error;
+  ASSERT_TRUE(send_if_due(game, config, done, error)) << error;
+  EXPECT_TRUE(done.empty());
+  EXPECT_FALSE(std::filesystem::exists(flo));
+
+  config.daily_send = true;
+  clock.advance_seconds(8 * 3600);
+  ASSERT_TRUE(send_if_due(game, config, done, error)) << error;
+  const uint32_t first = state().sent_sequence;
+  EXPECT_EQ(state().sent_date, clock.now());
+  clock.advance_seconds(3600);
+  ASSERT_TRUE(send_if_due(game, config, done, error)) << error;
+  EXPECT_EQ(state().sent_sequence, first);
+  clock.advance_seconds(24 * 3600);
+  ASSERT_TRUE(send_if_due(game, config, done, error)) << error;
+  EXPECT_GT(state().sent_sequence, first);
+  EXPECT_EQ(done.size(), 2u);
+}
+
 TEST(LeagueOutbound, OtherZonesAndPointsGetBinkdsDirectories) {
   EXPECT_EQ(outbound_base("/o/out", 2, {2, 250, 12, 0}), "/o/out/00fa000c");
   EXPECT_EQ(outbound_base("/o/out", 2, {1, 65535, 1, 0}), "/o/out.001/ffff0001");

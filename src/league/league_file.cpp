@@ -15,7 +15,7 @@ namespace league {
 namespace {
 
 constexpr char kMagic[8] = {'N', 'O', 'C', 'T', 'R', 'A', 'L', 'F'};
-constexpr std::size_t kHeaderSize = 16;
+constexpr std::size_t kHeaderSize = 24;
 constexpr std::size_t kBoardHeaderSize = 80;
 constexpr uint16_t kVersion = 1;
 
@@ -49,6 +49,7 @@ std::vector<unsigned char> encode_league_file(const LeagueState& state) {
   put_le16(bytes.data() + 8, static_cast<int16_t>(kVersion));
   put_le16(bytes.data() + 10, static_cast<int16_t>(state.boards.size()));
   put_le32(bytes.data() + 12, static_cast<int32_t>(state.sent_sequence));
+  put_le64(bytes.data() + 16, state.sent_date);
   for (const BoardStanding& b : state.boards) {
     const std::size_t at = bytes.size();
     bytes.resize(at + kBoardHeaderSize + b.entries.size() * kEntrySize);
@@ -73,6 +74,7 @@ bool decode_league_file(const std::vector<unsigned char>& bytes, LeagueState& st
   LeagueState read;
   const auto boards = static_cast<uint16_t>(get_le16(bytes.data() + 10));
   read.sent_sequence = get_u32(bytes.data() + 12);
+  read.sent_date = static_cast<std::time_t>(get_le64(bytes.data() + 16));
   std::size_t at = kHeaderSize;
   for (uint16_t n = 0; n < boards; ++n) {
     if (bytes.size() - at < kBoardHeaderSize) return false;

@@ -4,6 +4,7 @@
 //
 // Layout, little-endian:
 //   0  8  "NOCTRALF"    8 2 version (1)    10 2 number of boards b    12 4 last sequence sent
+//   16 8  date of the last packet sent (seconds since 1970 UTC)
 //   then b boards, each:
 //     0 24 address   24 40 name   64 4 last sequence taken   68 8 date of that packet
 //     76 2 number of characters n   78 2 (zero)   then n characters as in a packet
@@ -33,6 +34,7 @@ struct BoardStanding {
 
 struct LeagueState {
   uint32_t sent_sequence = 0;
+  std::time_t sent_date = 0;
   std::vector<BoardStanding> boards;
 
   std::vector<LastTaken> taken() const;

@@ -27,6 +27,8 @@ constexpr const char* kUsageText =
     "  send       this board's standing to the hub or peers, through the mailer's outbound\n"
     "  receive    every league packet in the mailer's inbound, checked and merged\n"
     "  bulletin [--out DIR] [--top N]   LEAGUE.ANS, LEAGUE.ASC and LEAGUE.HTML\n"
+    "  daily [--out DIR] [--top N]      receive, send once a day (with LEAGUEDAILYSEND),\n"
+    "                                   then the bulletins\n"
     "  --config FILE  the node configuration with the league settings (default NOCTRA01.CFG\n"
     "                 in the game directory)\n";
 
@@ -65,36 +67,49 @@ std::optional<int> top_of(const Options& o) {
   return n;
 }
 
+bool receive(Game& game, const LeagueConfig& config, std::vector<std::string>& done,
+             std::string& error) {
+  Received received;
+  if (!receive_standings(game, config, received, done, error)) return false;
+  done.push_back(std::to_string(received.taken) + " taken, " + std::to_string(received.refused) +
+                 " refused");
+  return true;
+}
+
+bool bulletins(Game& game, const LeagueConfig& config, const Options& o, int top,
+               std::vector<std::string>& done, std::string& error) {
+  const std::filesystem::path dir =
+      o.values.count("--out") ? o.values.at("--out") : game.dir.string();
+  if (!write_league_bulletins(game, config, dir, top, error)) return false;
+  done.push_back("wrote LEAGUE.ANS, LEAGUE.ASC and LEAGUE.HTML in " + dir.string());
+  return true;
+}
+
 int run_command(Game& game, const LeagueConfig& config, const Options& o, std::ostream& out,
                 std::ostream& err) {
   const std::string& command = o.words[0];
+  const auto top = top_of(o);
+  if (!top) {
+    err << "noctra-league: --top takes a number from 1 to " << kMostLeagueTop << "\n";
+    return kToolUsage;
+  }
   std::vector<std::string> done;
   std::string error;
   bool ok = false;
   if (command == "send") {
     ok = send_standing(game, config, done, error);
   } else if (command == "receive") {
-    Received received;
-    ok = receive_standings(game, config, received, done, error);
-    if (ok) {
-      done.push_back(std::to_string(received.taken) + " taken, " +
-                     std::to_string(received.refused) + " refused");
-    }
+    ok = receive(game, config, done, error);
+  } else if (command == "bulletin") {
+    ok = bulletins(game, config, o, *top, done, error);
   } else {
-    const auto top = top_of(o);
-    if (!top) {
-      err << "noctra-league: --top takes a number from 1 to " << kMostLeagueTop << "\n";
-      return kToolUsage;
-    }
-    const std::filesystem::path dir =
-        o.values.count("--out") ? o.values.at("--out") : game.dir.string();
-    ok = write_league_bulletins(game, config, dir, *top, error);
-    if (ok) done.push_back("wrote LEAGUE.ANS, LEAGUE.ASC and LEAGUE.HTML in " + dir.string());
+    ok = receive(game, config, done, error) && send_if_due(game, config, done, error) &&
+         bulletins(game, config, o, *top, done, error);
   }
   for (const std::string& line : done) out << line << "\n";
   if (!ok) {
     err << "noctra-league: " << error << "\n";
-    return command == "send" && error.starts_with("no packet") ? kToolRefused : kToolFileError;
+    return error.starts_with("no packet") ? kToolRefused : kToolFileError;
   }
   return kToolDone;
 }
@@ -105,7 +120,7 @@ int run_tool(const std::vector<std::string>& args, kit::Clock& clock, std::ostre
              std::ostream& err) {
   const auto options = parse(args);
   if (!options || (options->words[0] != "send" && options->words[0] != "receive" &&
-                   options->words[0] != "bulletin")) {
+                   options->words[0] != "bulletin" && options->words[0] != "daily")) {
     err << kUsageText;
     return kToolUsage;
   }
