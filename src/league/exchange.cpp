@@ -68,6 +68,32 @@ std::optional<std::vector<unsigned char>> read_packet(const std::filesystem::pat
   return bytes;
 }
 
+// A copy of the packet's bytes for one destination, listed in its .flo file; the
+// outcome goes to the log either way.
+bool hand_packet(Game& game, const LeagueConfig& config, const FtnAddress& to,
+                 const LeaguePacket& packet, const std::vector<unsigned char>& bytes,
+                 std::vector<std::string>& done) {
+  std::string dest = address_text(to);
+  std::replace(dest.begin(), dest.end(), ':', '.');
+  std::replace(dest.begin(), dest.end(), '/', '.');
+  const std::filesystem::path dir = game.path(kPacketDir) / dest;
+  std::error_code made;
+  std::filesystem::create_directories(dir, made);
+  const std::filesystem::path file = dir / packet_name(packet.board, packet.sequence);
+  std::string why;
+  if (!replace_file(file, bytes, why) ||
+      !hand_to_mailer(config.outbound, config.address->zone, to, file, why)) {
+    ::unlink(file.c_str());
+    log_line(game, done, "not sent to " + address_text(to) + ": " + why);
+    return false;
+  }
+  log_line(game, done,
+           "sent " + std::to_string(packet.entries.size()) + " characters of " +
+               address_text(packet.board) + " to " + address_text(to) + " as " +
+               file.filename().string() + " (sequence " + std::to_string(packet.sequence) + ")");
+  return true;
+}
+
 std::vector<std::filesystem::path> inbound_packets(const std::filesystem::path& inbound) {
   std::vector<std::filesystem::path> found;
   std::error_code error;
@@ -121,25 +147,7 @@ bool send_standing(Game& game, const LeagueConfig& config, std::vector<std::stri
   const std::vector<unsigned char> bytes = encode_packet(packet, config.key);
   int handed = 0;
   for (const FtnAddress& to : config.send_to) {
-    std::string dest = address_text(to);
-    std::replace(dest.begin(), dest.end(), ':', '.');
-    std::replace(dest.begin(), dest.end(), '/', '.');
-    const std::filesystem::path dir = game.path(kPacketDir) / dest;
-    std::error_code made;
-    std::filesystem::create_directories(dir, made);
-    const std::filesystem::path file = dir / packet_name(packet.board, packet.sequence);
-    std::string why;
-    if (!replace_file(file, bytes, why) ||
-        !hand_to_mailer(config.outbound, config.address->zone, to, file, why)) {
-      ::unlink(file.c_str());
-      log_line(game, done, "not sent to " + address_text(to) + ": " + why);
-      continue;
-    }
-    ++handed;
-    log_line(game, done,
-             "sent " + std::to_string(packet.entries.size()) + " characters to " +
-                 address_text(to) + " as " + file.filename().string() + " (sequence " +
-                 std::to_string(packet.sequence) + ")");
+    if (hand_packet(game, config, to, packet, bytes, done)) ++handed;
   }
   if (handed == 0) {
     error = "no packet was handed to the mailer";
@@ -177,6 +185,7 @@ bool receive_standings(Game& game, const LeagueConfig& config, Received& receive
   const std::time_t now = game.door.clock().now();
   std::vector<std::filesystem::path> taken_files;
   std::vector<std::pair<std::filesystem::path, std::string>> refused_files;
+  std::vector<std::pair<LeaguePacket, std::vector<unsigned char>>> taken_packets;
   for (const auto& path : inbound_packets(config.inbound)) {
     std::string why;
     auto bytes = read_packet(path, why);
@@ -185,6 +194,7 @@ bool receive_standings(Game& game, const LeagueConfig& config, Received& receive
     if (bytes && verdict.packet) {
       state.merge(*verdict.packet);
       taken_files.push_back(path);
+      taken_packets.emplace_back(*verdict.packet, std::move(*bytes));
       log_line(game, done,
                "took " + printable_only(path.filename().string()) + " from " +
                    address_text(verdict.packet->board) + ": " +
@@ -196,12 +206,22 @@ bool receive_standings(Game& game, const LeagueConfig& config, Received& receive
   }
   if (!taken_files.empty() && !save_league_file(game, state, error)) return false;
   for (const auto& path : taken_files) ::unlink(path.c_str());
+  // The hub passes each packet on as it came, signature and all, to every other board.
+  for (const auto& [packet, bytes] : taken_packets) {
+    if (!config.forward) break;
+    for (const FtnAddress& to : config.send_to) {
+      if (!(to == packet.board)) hand_packet(game, config, to, packet, bytes, done);
+    }
+  }
   for (const auto& [path, why] : refused_files) {
     const std::string aside = path.string() + ".bad";
-    std::rename(path.c_str(), aside.c_str());
-    log_line(game, done,
-             "refused " + printable_only(path.filename().string()) + ": " + why + " (kept as " +
-                 printable_only(std::filesystem::path(aside).filename().string()) + ")");
+    const std::string where =
+        std::rename(path.c_str(), aside.c_str()) == 0
+            ? "kept as " + printable_only(std::filesystem::path(aside).filename().string())
+            : std::string("could not be moved aside: ") + std::strerror(errno);
+    log_line(
+        game, done,
+        "refused " + printable_only(path.filename().string()) + ": " + why + " (" + where + ")");
   }
   received.taken = static_cast<int>(taken_files.size());
   received.refused = static_cast<int>(refused_files.size());

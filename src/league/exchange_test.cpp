@@ -167,6 +167,22 @@ TEST_F(LeagueExchange, ReceiveMergesGoodPacketsAndMovesEachBadOneAsideWithItsRea
   EXPECT_EQ(state().boards[0].entries[0].handle, "Lucy");
 }
 
+TEST_F(LeagueExchange, TheHubPassesEachTakenPacketOnUnchangedToEveryOtherBoard) {
+  config.forward = true;
+  config.send_to = {kLeagueBoardB, {2, 250, 3, 0}};
+  const auto bytes = bytes_of(from_b(5, kLeagueKey, "Mina"));
+  Received received;
+  std::vector<std::string> done;
+  std::string error;
+  ASSERT_TRUE(receive_standings(game, config, received, done, error)) << error;
+  EXPECT_FALSE(std::filesystem::exists(flo));  // not back to the board it came from
+  std::string listed = text_of_file(dir / "outbound" / "00fa0003.flo");
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(bytes_of(listed.substr(1, listed.size() - 2)), bytes);
+  EXPECT_EQ(check_packet(bytes, league_board('a', dir), {}, clock.now()).packet->board,
+            kLeagueBoardB);
+}
+
 TEST_F(LeagueExchange, TheLeagueFileKeepsItsModeAndADamagedOneStopsEverything) {
   from_b(5, kLeagueKey, "Mina");
   Received received;

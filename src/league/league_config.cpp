@@ -159,6 +159,8 @@ void on_league_config_line(LeagueConfig& config, std::string_view keyword, std::
     config.key_file = std::string(value);
   } else if (keyword == "LEAGUEDAILYSEND") {
     config.daily_send = true;
+  } else if (keyword == "LEAGUEFORWARD") {
+    config.forward = true;
   }
 }
 

@@ -41,6 +41,7 @@ struct LeagueConfig {
   std::filesystem::path inbound;      // LEAGUEINBOUND: where the mailer puts what it got
   std::filesystem::path key_file;     // LEAGUEKEYFILE
   bool daily_send = false;            // LEAGUEDAILYSEND
+  bool forward = false;               // LEAGUEFORWARD: this board is the hub
   std::vector<std::string> problems;  // lines that could not be taken, for the sysop
 
   // Never shown, logged or written anywhere; filled by load_key.

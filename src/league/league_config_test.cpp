@@ -25,7 +25,7 @@ TEST_F(LeagueSettings, TheGamesKeywordsAndAKeyFromItsOwnFile) {
   write(cfg,
         "MOVES 40\nleaguename Sanguelle League ; our league\nLEAGUEADDRESS 2:250/1\n"
         "LeagueBoardName The Rain Board\nLeagueHub 2:250/0\nLeagueMember 1:1/1.2\n"
-        "LeagueOutbound out\nLeagueInbound /var/in\nLeagueKeyFile KEY.TXT\nLeagueDailySend\n");
+        "LeagueOutbound out\nLeagueInbound /var/in\nLeagueKeyFile KEY.TXT\nLeagueDailySend\nLeagueForward\n");
   write(temp.path() / "KEY.TXT", std::string(kLeagueKey) + "\r\n");
   LeagueConfig c;
   std::string error;
@@ -41,6 +41,7 @@ TEST_F(LeagueSettings, TheGamesKeywordsAndAKeyFromItsOwnFile) {
   EXPECT_EQ(c.inbound, "/var/in");
   EXPECT_EQ(c.key, kLeagueKey);
   EXPECT_TRUE(c.daily_send);
+  EXPECT_TRUE(c.forward);
 }
 
 TEST_F(LeagueSettings, EveryMissingOrBadSettingIsNamedAndTheKeyNeverShown) {
