@@ -25,7 +25,8 @@ TEST_F(LeagueSettings, TheGamesKeywordsAndAKeyFromItsOwnFile) {
   write(cfg,
         "MOVES 40\nleaguename Sanguelle League ; our league\nLEAGUEADDRESS 2:250/1\n"
         "LeagueBoardName The Rain Board\nLeagueHub 2:250/0\nLeagueMember 1:1/1.2\n"
-        "LeagueOutbound out\nLeagueInbound /var/in\nLeagueKeyFile KEY.TXT\nLeagueDailySend\nLeagueForward\n");
+        "LeagueOutbound out\nLeagueInbound /var/in\nLeagueKeyFile "
+        "KEY.TXT\nLeagueDailySend\nLeagueForward\n");
   write(temp.path() / "KEY.TXT", std::string(kLeagueKey) + "\r\n");
   LeagueConfig c;
   std::string error;

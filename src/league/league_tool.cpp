@@ -140,8 +140,10 @@ int run_tool(const std::vector<std::string>& args, kit::Clock& clock, std::ostre
   door.settings.program_name = "NOCTRA-LEAGUE";
   door.settings.read_door_information = false;
   door.session.minutes_left = 1440;
-  door.log().open(dir / "LEAGUE.LOG", "NOCTRA-LEAGUE", true);
+  // The kit's own lines of a start (a caller, the minutes left) mean nothing here.
+  door.log().open(dir / "LEAGUE.LOG", "NOCTRA-LEAGUE", false);
   door.init();
+  door.log().open(dir / "LEAGUE.LOG", "NOCTRA-LEAGUE", true);
   Game game(door);
   game.dir = dir;
   try {

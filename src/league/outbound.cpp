@@ -43,7 +43,7 @@ bool hand_to_mailer(const std::filesystem::path& outbound, uint16_t own_zone, co
     return false;
   }
   const std::string flo = base.string() + ".flo";
-  const std::string line = "^" + std::filesystem::absolute(file).string() + "\n";
+  const std::string line = "^" + std::filesystem::absolute(file).lexically_normal().string() + "\n";
   FileHandle list = FileHandle::open(flo, O_WRONLY | O_CREAT | O_APPEND);
   bool ok = list.is_open() &&
             write_all(list, reinterpret_cast<const unsigned char*>(line.data()), line.size()) &&
