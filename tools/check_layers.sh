@@ -69,9 +69,11 @@ while read -r file; do
     if [ "$own" -eq "$league_layer" ] && [ "$l" -gt "$core_layer" ] && [ "$l" -ne "$league_layer" ]; then
       echo "$file:$line: includes \"$inc\"; the league may use only the kit and the core"
       bad=1
-    elif [ "$l" -eq "$league_layer" ] && [ "$own" -ne "$league_layer" ] && [ "$dir" != sysop ]; then
-      echo "$file:$line: includes \"$inc\"; only the sysop's tool may use the league"
-      bad=1
+    elif [ "$l" -eq "$league_layer" ]; then
+      if [ "$own" -ne "$league_layer" ] && [ "$dir" != sysop ]; then
+        echo "$file:$line: includes \"$inc\"; only the sysop's tool may use the league"
+        bad=1
+      fi
     elif [ "$l" -gt "$own" ]; then
       echo "$file:$line: includes \"$inc\", a layer above src/$dir"
       bad=1
