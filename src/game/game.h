@@ -11,6 +11,7 @@
 #include "kit/door_kit.h"
 #include "output/random.h"
 #include "players/player_record.h"
+#include "players/presence.h"
 
 inline constexpr const char* kVersion = "1.6";
 
@@ -45,7 +46,6 @@ struct Game {
 
   CombatMessage message;
 
-  // This node's presence file, held open (and flock'ed) while the door runs.
-  int presence_fd = -1;
-  bool presence_claimed = false;
+  // This node's presence file, held while the door runs.
+  PresenceClaim presence;
 };
