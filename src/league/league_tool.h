@@ -1,11 +1,13 @@
-// The league's commands for the sysop: send, receive and bulletin, on a game directory.
+// The league's commands for the sysop's tool: send, receive, bulletin and daily.
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "kit/clock.h"
+struct Game;
 
 namespace league {
 
@@ -14,8 +16,12 @@ inline constexpr int kToolRefused = 1;  // the settings, the key, or nothing cou
 inline constexpr int kToolUsage = 2;
 inline constexpr int kToolFileError = 5;
 
-// args without the program's name.
-int run_tool(const std::vector<std::string>& args, kit::Clock& clock, std::ostream& out,
-             std::ostream& err);
+// One league command ("send", "receive", "bulletin" or "daily") on the game, with the
+// league settings of config_file; options: "--out" and "--top" (for the bulletins).
+// Its lines go to out and to LEAGUE.LOG in the game directory.
+int run_league_command(Game& game, const std::filesystem::path& config_file,
+                       const std::string& command,
+                       const std::map<std::string, std::string>& options, std::ostream& out,
+                       std::ostream& err);
 
 }  // namespace league

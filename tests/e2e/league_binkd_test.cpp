@@ -168,10 +168,10 @@ struct Board {
                    "@fidonet -md 127.0.0.1:" + std::to_string(peer.port) + " a-session-password\n");
   }
 
-  // noctra-league with these arguments on this board's game directory: exit status and
-  // everything it printed.
+  // noctra-sysop league with these arguments on this board's game directory: exit
+  // status and everything it printed.
   std::pair<int, std::string> league(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv{NOCTRA_LEAGUE_BINARY, "--dir", game.path().string()};
+    std::vector<std::string> argv{NOCTRA_SYSOP_BINARY, "--dir", game.path().string(), "league"};
     argv.insert(argv.end(), args.begin(), args.end());
     const fs::path output = mail.path() / "league.out";
     fs::remove(output);
@@ -180,7 +180,7 @@ struct Board {
     if (!wait_until(pid, Clock::now() + kDeadline, status)) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
-      return {-1, "noctra-league did not finish"};
+      return {-1, "noctra-sysop did not finish"};
     }
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(output)};
   }
