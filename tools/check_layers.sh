@@ -2,8 +2,9 @@
 # The layers of the source tree, lowest first; a file may include headers of its own
 # layer and of the layers below it, never above:
 #   kit <- core (game, output, players) <- places (creation, progression, town, combat) <- door
-# and beside the places and the door, the sysop's tool (sysop), which may include the kit
-# and the core only, and which nothing else includes.
+# and beside the places and the door, the sysop's tool (sysop), which may include the kit,
+# the core and the league only, and which nothing else includes; the league (league)
+# may include the kit and the core only, and only the sysop's tool includes it.
 # Test support under tests/ takes the highest layer it includes, so a kit test that
 # pulls in the game through a helper is caught too. Prints every include that runs up
 # and exits 1 if there is one.
@@ -17,11 +18,13 @@ layer_of_dir() {
     creation | progression | town | combat) echo 2 ;;
     door) echo 3 ;;
     sysop) echo "$sysop_layer" ;;
+    league) echo "$league_layer" ;;
     *) echo -1 ;;
   esac
 }
 
 # Above every other layer, so that any include of it from elsewhere runs up.
+league_layer=8
 sysop_layer=9
 core_layer=1
 
@@ -65,8 +68,16 @@ while read -r file; do
   [ -f "$file" ] || continue # deleted but not yet committed
   while IFS=: read -r line inc; do
     l=$(layer_of_include "$inc")
-    if [ "$own" -eq "$sysop_layer" ] && [ "$l" -gt "$core_layer" ] && [ "$l" -ne "$sysop_layer" ]; then
-      echo "$file:$line: includes \"$inc\"; the sysop's tool may use only the kit and the core"
+    if [ "$own" -eq "$league_layer" ] && [ "$l" -gt "$core_layer" ] && [ "$l" -ne "$league_layer" ]; then
+      echo "$file:$line: includes \"$inc\"; the league may use only the kit and the core"
+      bad=1
+    elif [ "$l" -eq "$league_layer" ]; then
+      if [ "$own" -ne "$league_layer" ] && [ "$own" -ne "$sysop_layer" ]; then
+        echo "$file:$line: includes \"$inc\"; only the sysop's tool may use the league"
+        bad=1
+      fi
+    elif [ "$own" -eq "$sysop_layer" ] && [ "$l" -gt "$core_layer" ] && [ "$l" -ne "$sysop_layer" ]; then
+      echo "$file:$line: includes \"$inc\"; the sysop's tool may use only the kit, the core and the league"
       bad=1
     elif [ "$l" -gt "$own" ]; then
       echo "$file:$line: includes \"$inc\", a layer above src/$dir"
@@ -78,7 +89,7 @@ done < <(git ls-files --cached --others --exclude-standard 'src/*.h' 'src/*.cpp'
   find src -name '*.h' -o -name '*.cpp')
 
 if [ "$bad" -ne 0 ]; then
-  echo "Layer check failed: kit <- core (game, output, players) <- places (creation, progression, town, combat) <- door; core <- sysop"
+  echo "Layer check failed: kit <- core (game, output, players) <- places (creation, progression, town, combat) <- door; core <- league <- sysop"
   exit 1
 fi
 echo "Layer check passed."

@@ -35,6 +35,7 @@ int nodes_command(Command& c);
 int clear_stale_command(Command& c);
 int maintenance_command(Command& c);
 int bulletin_command(Command& c);
+int league_command(Command& c);
 
 // Slot -> node of the players in the game on a running node.
 std::map<int32_t, int16_t> running_players(Game& game);

@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "kit/config.h"
+#include "league/league_tool.h"
 #include "players/maintenance.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
@@ -108,6 +109,16 @@ int bulletin_command(Command& c) {
   }
   c.out << "wrote SCORES.ANS, SCORES.ASC and SCORES.HTML in " << dir.string() << "\n";
   return kDone;
+}
+
+int league_command(Command& c) {
+  const std::string name = c.has("--config") ? c.options["--config"] : "NOCTRA01.CFG";
+  std::map<std::string, std::string> options;
+  for (const char* o : {"--out", "--top"}) {
+    if (c.has(o)) options[o] = c.options[o];
+  }
+  return league::run_league_command(c.game(), c.game().path(name), c.operands[0], options, c.out,
+                                    c.err);
 }
 
 }  // namespace sysop

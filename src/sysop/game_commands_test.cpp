@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 
 #include "output/screen_helpers.h"
+#include "support/league_support.h"
 #include "support/sysop_support.h"
 #include "sysop/sysop.h"
 
@@ -89,3 +91,24 @@ TEST(SysopBulletin, WritesTheThreeFiles) {
 }
 
 }  // namespace
+
+TEST(SysopLeague, RunsTheLeaguesCommandsOnTheGameDirectory) {
+  TestGame t;
+  t.write_players({make_player("Real Name", "Van Helsing")});
+  t.write_file("NOCTRA01.CFG", league_config_lines('a', t.dir / "outbound", t.dir / "inbound"));
+  t.write_file("KEY.TXT", kLeagueKey);
+  std::filesystem::create_directories(t.dir / "inbound");
+
+  const SysopRun sent = sysop_run(t, {"league", "send"});
+  EXPECT_EQ(sent.status, sysop::kDone) << sent.err;
+  EXPECT_TRUE(t.exists("outbound/00fa0002.flo"));
+  const SysopRun table = sysop_run(t, {"league", "bulletin", "--top", "5"});
+  EXPECT_EQ(table.status, sysop::kDone) << table.err;
+  EXPECT_NE(t.read_file("LEAGUE.ASC").find("1 Van Helsing               Board A"),
+            std::string::npos);
+  EXPECT_NE(t.read_file("LEAGUE.LOG").find("league: sent 1 characters"), std::string::npos);
+
+  EXPECT_EQ(sysop_run(t, {"league", "post"}).status, sysop::kUsage);
+  EXPECT_EQ(sysop_run(t, {"league", "receive", "--config", "NOCTRA09.CFG"}).status,
+            sysop::kRefused);
+}

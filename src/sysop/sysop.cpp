@@ -22,7 +22,7 @@ struct CommandEntry {
   std::string_view help;
 };
 
-constexpr std::array<CommandEntry, 10> kCommands{{
+constexpr std::array<CommandEntry, 11> kCommands{{
     {"list", list_command, "list [--sort experience|level|last-played] [--json]", "--sort --json",
      0, 0,
      "every player: slot, BBS name, handle, path, level, experience, money, last played,\n"
@@ -53,6 +53,13 @@ constexpr std::array<CommandEntry, 10> kCommands{{
     {"bulletin", bulletin_command, "bulletin [--out DIR] [--top N]", "--out --top", 0, 0,
      "writes SCORES.ANS, SCORES.ASC and SCORES.HTML into DIR (default the game directory):\n"
      "      the best N players (default 10, at most 100) and hunters against vampires"},
+    {"league", league_command,
+     "league send|receive|bulletin|daily [--config FILE] [--out DIR] [--top N]",
+     "--config --out --top", 1, 1,
+     "the inter-board league (README: Joining a league): send this board's standing\n"
+     "      to the mailer, receive the other boards' packets, write LEAGUE.ANS, .ASC\n"
+     "      and .HTML, or all three as cron runs them (settings of FILE, default\n"
+     "      NOCTRA01.CFG)"},
 }};
 
 constexpr std::array<std::string_view, 6> kValueOptions{"--dir", "--sort",   "--out",

@@ -1,0 +1,50 @@
+// The league's two exchanges with the mailer: sending this board's standing to the hub
+// or peers, and taking in what the mailer received from the other boards.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "league/league_config.h"
+#include "league/packet.h"
+#include "players/player_record.h"
+
+struct Game;
+
+namespace league {
+
+// Where packets wait, in the game directory, until the mailer has sent them.
+inline constexpr const char* kPacketDir = "LEAGUE.OUT";
+// What a league packet's file name ends in; the mailer keeps partial files under
+// other names, so only whole packets are ever read.
+inline constexpr const char* kPacketSuffix = ".nlp";
+
+// NOCTRA.PLR under its lock; an absent file is no players.
+std::vector<PlayerRecord> stored_players(Game& game);
+// The live characters of the records (deleted ones left out), in file order.
+std::vector<LeagueEntry> live_entries(const std::vector<PlayerRecord>& records);
+
+// One packet for every hub and peer, each handed to the mailer; the sequence number
+// used is kept in the league file. Lines for the sysop go to done; false with the
+// reason when nothing could be sent.
+bool send_standing(Game& game, const LeagueConfig& config, std::vector<std::string>& done,
+                   std::string& error);
+
+// With LEAGUEDAILYSEND, the first maintenance of each day sends: send_standing when no
+// packet was sent yet on this local day; nothing otherwise (true, done left empty).
+bool send_if_due(Game& game, const LeagueConfig& config, std::vector<std::string>& done,
+                 std::string& error);
+
+struct Received {
+  int taken = 0;
+  int refused = 0;
+};
+
+// Every packet in the inbound directory, oldest name first: those that pass every
+// check are merged into the league file and removed; each refused one is renamed to
+// end in ".bad" with a line in the log saying why. false with the reason when the
+// league file cannot be read or written (then nothing is merged or moved).
+bool receive_standings(Game& game, const LeagueConfig& config, Received& received,
+                       std::vector<std::string>& done, std::string& error);
+
+}  // namespace league

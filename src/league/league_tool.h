@@ -1,0 +1,27 @@
+// The league's commands for the sysop's tool: send, receive, bulletin and daily.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct Game;
+
+namespace league {
+
+inline constexpr int kToolDone = 0;
+inline constexpr int kToolRefused = 1;  // the settings, the key, or nothing could be sent
+inline constexpr int kToolUsage = 2;
+inline constexpr int kToolFileError = 5;
+
+// One league command ("send", "receive", "bulletin" or "daily") on the game, with the
+// league settings of config_file; options: "--out" and "--top" (for the bulletins).
+// Its lines go to out and to LEAGUE.LOG in the game directory.
+int run_league_command(Game& game, const std::filesystem::path& config_file,
+                       const std::string& command,
+                       const std::map<std::string, std::string>& options, std::ostream& out,
+                       std::ostream& err);
+
+}  // namespace league

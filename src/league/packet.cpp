@@ -1,0 +1,156 @@
+#include "league/packet.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "game/byte_order.h"
+
+namespace league {
+namespace {
+
+constexpr char kMagic[8] = {'N', 'O', 'C', 'T', 'R', 'A', 'L', 'P'};
+constexpr std::size_t kHandleWidth = 26;
+constexpr std::size_t kAddressWidth = 24;
+constexpr std::size_t kBoardNameWidth = 40;
+constexpr std::size_t kLeagueNameWidth = 36;
+
+std::array<unsigned char, kMacSize> mac_of(std::span<const unsigned char> bytes,
+                                           std::string_view key) {
+  std::array<unsigned char, kMacSize> mac{};
+  unsigned int size = 0;
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), bytes.data(), bytes.size(),
+       mac.data(), &size);
+  return mac;
+}
+
+void put_u32(unsigned char* out, uint32_t value) {
+  put_le32(out, static_cast<int32_t>(value));
+}
+
+Verdict refused(std::string why) {
+  return {std::nullopt, std::move(why)};
+}
+
+}  // namespace
+
+void put_text(unsigned char* out, std::size_t width, std::string_view text) {
+  std::memset(out, 0, width);
+  std::memcpy(out, text.data(), std::min(text.size(), width - 1));
+}
+
+std::optional<std::string> get_text(const unsigned char* in, std::size_t width) {
+  const auto* end = static_cast<const unsigned char*>(std::memchr(in, 0, width));
+  if (end == nullptr) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(in), static_cast<std::size_t>(end - in));
+}
+
+void put_le64(unsigned char* out, int64_t value) {
+  const auto u = static_cast<uint64_t>(value);
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>((u >> (8 * i)) & 0xff);
+}
+
+int64_t get_le64(const unsigned char* in) {
+  uint64_t u = 0;
+  for (int i = 0; i < 8; ++i) u |= static_cast<uint64_t>(in[i]) << (8 * i);
+  return static_cast<int64_t>(u);
+}
+
+uint32_t get_u32(const unsigned char* in) {
+  return static_cast<uint32_t>(get_le32(in));
+}
+
+void encode_entry(unsigned char* out, const LeagueEntry& entry) {
+  put_text(out, kHandleWidth, entry.handle);
+  out[26] = entry.vampire ? 1 : 0;
+  out[27] = entry.fallen ? 1 : 0;
+  put_le16(out + 28, entry.level);
+  put_le16(out + 30, entry.experience);
+}
+
+std::optional<LeagueEntry> decode_entry(const unsigned char* in) {
+  auto handle = get_text(in, kHandleWidth);
+  if (!handle || handle->empty() || !printable_text(*handle)) return std::nullopt;
+  if (in[26] > 1 || in[27] > 1) return std::nullopt;
+  LeagueEntry entry{*handle, in[26] == 1, in[27] == 1, get_le16(in + 28), get_le16(in + 30)};
+  if (entry.level < 1 || entry.level > 13) return std::nullopt;
+  return entry;
+}
+
+std::vector<unsigned char> encode_packet(const LeaguePacket& packet, std::string_view key) {
+  const std::size_t count = std::min(packet.entries.size(), kMostEntries);
+  std::vector<unsigned char> bytes(kPacketHeaderSize + count * kEntrySize);
+  std::memcpy(bytes.data(), kMagic, sizeof kMagic);
+  put_le16(bytes.data() + 8, static_cast<int16_t>(kPacketVersion));
+  put_le16(bytes.data() + 10, static_cast<int16_t>(count));
+  put_u32(bytes.data() + 12, packet.sequence);
+  put_le64(bytes.data() + 16, packet.date);
+  put_text(bytes.data() + 24, kAddressWidth, address_text(packet.board));
+  put_text(bytes.data() + 48, kBoardNameWidth, packet.board_name);
+  put_text(bytes.data() + 88, kLeagueNameWidth, packet.league_name);
+  for (std::size_t i = 0; i < count; ++i) {
+    encode_entry(bytes.data() + kPacketHeaderSize + i * kEntrySize, packet.entries[i]);
+  }
+  const auto mac = mac_of(bytes, key);
+  bytes.insert(bytes.end(), mac.begin(), mac.end());
+  return bytes;
+}
+
+Verdict check_packet(std::span<const unsigned char> bytes, const LeagueConfig& config,
+                     const std::vector<LastTaken>& taken, std::time_t now) {
+  if (bytes.size() < kSmallestPacket) return refused("too short for a league packet");
+  if (bytes.size() > kLargestPacket) return refused("larger than any league packet");
+  if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return refused("not a league packet");
+  const auto version = static_cast<uint16_t>(get_le16(bytes.data() + 8));
+  if (version != kPacketVersion) return refused("version " + std::to_string(version) + " unknown");
+  const auto count = static_cast<uint16_t>(get_le16(bytes.data() + 10));
+  if (count > kMostEntries || bytes.size() != kSmallestPacket + count * kEntrySize) {
+    return refused("truncated or padded: its length does not match its characters");
+  }
+  const auto address = get_text(bytes.data() + 24, kAddressWidth);
+  const auto board = address ? parse_address(*address) : std::nullopt;
+  if (!board) return refused("no readable board address");
+  if (config.address && *board == *config.address) return refused("claims this board's address");
+  if (!config.knows(*board))
+    return refused("from " + address_text(*board) + ", not a league board");
+  const auto body = bytes.first(bytes.size() - kMacSize);
+  const auto mac = mac_of(body, config.key);
+  if (CRYPTO_memcmp(mac.data(), bytes.data() + body.size(), kMacSize) != 0) {
+    return refused("its HMAC does not match the league key (altered, or another key)");
+  }
+  LeaguePacket packet;
+  packet.board = *board;
+  packet.sequence = get_u32(bytes.data() + 12);
+  packet.date = static_cast<std::time_t>(get_le64(bytes.data() + 16));
+  auto board_name = get_text(bytes.data() + 48, kBoardNameWidth);
+  auto league_name = get_text(bytes.data() + 88, kLeagueNameWidth);
+  if (!board_name || board_name->empty() || !printable_text(*board_name)) {
+    return refused("its board name is not printable text");
+  }
+  if (!league_name || *league_name != config.league_name) return refused("of another league");
+  packet.board_name = *board_name;
+  packet.league_name = *league_name;
+  for (const LastTaken& last : taken) {
+    if (last.board == *board && packet.sequence <= last.sequence) {
+      return refused("sequence " + std::to_string(packet.sequence) + " is not newer than " +
+                     std::to_string(last.sequence) + ", already taken");
+    }
+  }
+  if (packet.date > now + kClockSlack) return refused("dated in the future");
+  for (std::size_t i = 0; i < count; ++i) {
+    auto entry = decode_entry(bytes.data() + kPacketHeaderSize + i * kEntrySize);
+    if (!entry) {
+      return refused(
+          "character " + std::to_string(i + 1) +
+          " is not sound (a handle with control bytes, or a path or level out of range)");
+    }
+    packet.entries.push_back(std::move(*entry));
+  }
+  return {std::move(packet), ""};
+}
+
+}  // namespace league

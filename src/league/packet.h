@@ -1,0 +1,92 @@
+// League packets: one board's standing as it travels between boards by FTN mail, and
+// the checks a packet must pass before anything in it is believed.
+//
+// Layout, all numbers little-endian, texts NUL-terminated within their width:
+//   0   8  "NOCTRALP"
+//   8   2  version (1)
+//   10  2  number of characters n (0 to 32767)
+//   12  4  sequence number, unsigned; each packet of a board carries a greater one
+//   16  8  date: seconds since 1970-01-01 UTC, signed
+//   24 24  board address, "2:250/12" or "2:250/12.3"
+//   48 40  board name
+//   88 36  league name
+//   124    n characters of 32 bytes each:
+//            0 26 handle   26 1 path (0 hunter, 1 vampire)   27 1 fallen (0 or 1)
+//            28 2 level (signed, 1 to 13)   30 2 experience (signed)
+//   then 32 bytes: HMAC-SHA256 with the league key over every byte before it.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "league/league_config.h"
+
+namespace league {
+
+inline constexpr std::size_t kPacketHeaderSize = 124;
+inline constexpr std::size_t kEntrySize = 32;
+inline constexpr std::size_t kMacSize = 32;
+inline constexpr std::size_t kMostEntries = 32767;
+inline constexpr std::size_t kSmallestPacket = kPacketHeaderSize + kMacSize;
+inline constexpr std::size_t kLargestPacket = kSmallestPacket + kMostEntries * kEntrySize;
+inline constexpr uint16_t kPacketVersion = 1;
+// A sender's clock may run this far ahead of ours before its date counts as the future.
+inline constexpr std::time_t kClockSlack = 300;
+
+struct LeagueEntry {
+  std::string handle;
+  bool vampire = false;
+  bool fallen = false;
+  int16_t level = 1;
+  int16_t experience = 0;
+  bool operator==(const LeagueEntry&) const = default;
+};
+
+struct LeaguePacket {
+  FtnAddress board;
+  std::string board_name;
+  std::string league_name;
+  std::time_t date = 0;
+  uint32_t sequence = 0;
+  std::vector<LeagueEntry> entries;
+};
+
+// The packet's bytes, signed with key.
+std::vector<unsigned char> encode_packet(const LeaguePacket& packet, std::string_view key);
+
+// What a board last sent us, as far as the checks need it.
+struct LastTaken {
+  FtnAddress board;
+  uint32_t sequence = 0;
+};
+
+struct Verdict {
+  std::optional<LeaguePacket> packet;  // set when every check passed
+  std::string why;                     // the reason when one did not
+};
+
+// Every check, in order: size bounds, magic and version, length, the sending board
+// known to us (and not ourselves), the HMAC, the league, the sequence newer than the
+// last taken from that board, the date not in the future, and sound characters.
+Verdict check_packet(std::span<const unsigned char> bytes, const LeagueConfig& config,
+                     const std::vector<LastTaken>& taken, std::time_t now);
+
+// The 32-byte entry layout shared with the league file.
+void encode_entry(unsigned char* out, const LeagueEntry& entry);
+// Nothing when the entry is not sound (a handle that is empty or not printable, a path,
+// fallen flag or level out of range).
+std::optional<LeagueEntry> decode_entry(const unsigned char* in);
+
+// Fixed-width text fields and the wider numbers of the league's formats.
+void put_text(unsigned char* out, std::size_t width, std::string_view text);
+// Nothing when the field has no NUL within its width.
+std::optional<std::string> get_text(const unsigned char* in, std::size_t width);
+void put_le64(unsigned char* out, int64_t value);
+int64_t get_le64(const unsigned char* in);
+uint32_t get_u32(const unsigned char* in);
+
+}  // namespace league

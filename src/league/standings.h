@@ -1,0 +1,63 @@
+// The league table: the best characters of every board of the league, this one's read
+// live from its player file, and each board's hunters and vampires; written as the
+// bulletins LEAGUE.ANS (ANSI colour), LEAGUE.ASC and LEAGUE.HTML, and as a section for
+// another HTML page.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "league/league_config.h"
+#include "league/league_file.h"
+#include "players/player_record.h"
+
+struct Game;
+
+namespace league {
+
+inline constexpr int kDefaultLeagueTop = 10;
+inline constexpr int kMostLeagueTop = 100;
+
+struct LeagueRow {
+  int rank = 0;
+  LeagueEntry entry;  // the handle as the board sent it: text to show, never markup
+  std::string board;
+};
+
+struct BoardCount {
+  std::string board;
+  std::string address;
+  int hunters = 0;
+  int vampires = 0;
+};
+
+struct LeagueTable {
+  std::string league;
+  std::tm date{};
+  std::vector<LeagueRow> rows;     // best experience first; equal experience: board order
+  std::vector<BoardCount> boards;  // this board first, then as the league file has them
+};
+
+LeagueTable league_table(const LeagueConfig& config, const std::vector<PlayerRecord>& own,
+                         const LeagueState& state, std::time_t now, int top);
+
+std::string league_ans(const LeagueTable& table);
+std::string league_asc(const LeagueTable& table);
+// The table as an HTML section, for a page of its own or the score page.
+std::string league_html_section(const LeagueTable& table);
+std::string league_html(const LeagueTable& table);
+
+// Text from a board shown in a BBS bulletin: control bytes become "?" and the colour
+// and code characters of BBS displays ("`", "@", "|") look-alikes, one byte for one.
+std::string bulletin_text(std::string_view text);
+// The same text for HTML.
+std::string html_text(std::string_view text);
+
+// Reads the player file and the league file (each under its lock) and writes the three
+// files into dir, each put in place whole. False with the reason.
+bool write_league_bulletins(Game& game, const LeagueConfig& config,
+                            const std::filesystem::path& dir, int top, std::string& error);
+
+}  // namespace league
