@@ -31,7 +31,8 @@ CombatMessage read_message(const FileHandle& file) {
   unsigned char bytes[kCombatMessageSize] = {};
   std::size_t got = 0;
   while (got < sizeof bytes) {
-    const ssize_t n = ::pread(file.fd(), bytes + got, sizeof bytes - got, static_cast<off_t>(got));
+    const ssize_t n =
+        file.files().pread(file.fd(), bytes + got, sizeof bytes - got, static_cast<off_t>(got));
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
@@ -41,7 +42,7 @@ CombatMessage read_message(const FileHandle& file) {
 // Seconds since the file was last written, by this door's clock.
 int64_t age_of(Game& game, const FileHandle& file) {
   struct stat info {};
-  if (::fstat(file.fd(), &info) != 0) return 0;
+  if (file.files().fstat(file.fd(), &info) != 0) return 0;
   return static_cast<int64_t>(game.door.clock().now()) - static_cast<int64_t>(info.st_mtime);
 }
 
@@ -70,31 +71,31 @@ void send_combat_message(Game& game, int16_t node) {
   game.message.sender_node = game.node_number;
   const auto bytes = encode_message(game.message);
   const std::string draft = game.path(draft_file_name(node, game.node_number));
-  FileHandle file = FileHandle::open(draft, O_WRONLY | O_CREAT | O_TRUNC);
+  FileHandle file = FileHandle::open(game.files(), draft, O_WRONLY | O_CREAT | O_TRUNC);
   if (!file.is_open()) return;
   const bool written = write_all(file, bytes.data(), bytes.size());
   // Renamed in one step once whole, so the reader, who opens the file as soon as it is
   // there, never reads half a message.
   if (!file.close() || !written ||
-      ::rename(draft.c_str(), game.path(combat_file_name(node)).c_str()) != 0) {
-    ::unlink(draft.c_str());
+      game.files().rename(draft, game.path(combat_file_name(node))) != 0) {
+    game.files().unlink(draft);
   }
 }
 
 bool await_combat_message(Game& game) {
   game.door.printf("`bright yellow`Waiting for response...");
   const std::string name = game.path(combat_file_name(game.node_number));
-  FileHandle file = FileHandle::open(name, O_RDONLY);
+  FileHandle file = FileHandle::open(game.files(), name, O_RDONLY);
   for (int pauses = 0; !file.is_open() && pauses < kAnswerSeconds; ++pauses) {
     wait_seconds(game, 1);
     game.door.printf(".");
-    file = FileHandle::open(name, O_RDONLY);
+    file = FileHandle::open(game.files(), name, O_RDONLY);
   }
   game.door.printf("\n\r");
   if (!file.is_open()) return false;
   game.message = read_message(file);
   file.close();
-  ::unlink(name.c_str());
+  game.files().unlink(name);
   return true;
 }
 
@@ -116,7 +117,8 @@ FightOutcome challenge_node(Game& game, int16_t node) {
 bool take_challenge(Game& game) {
   int64_t age = 0;
   {
-    FileHandle file = FileHandle::open(game.path(combat_file_name(game.node_number)), O_RDONLY);
+    FileHandle file =
+        FileHandle::open(game.files(), game.path(combat_file_name(game.node_number)), O_RDONLY);
     if (!file.is_open()) return false;
     age = age_of(game, file);
   }

@@ -40,7 +40,7 @@ void keep_bank_changes(Game& game, const FileHandle& file) {
 
 void write_at(Game& game, const PlayerRecord& record, int16_t slot, bool current) {
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDWR);
   if (!file.is_open()) give_up(game, lock, kWriteFailed);
   if (current) keep_bank_changes(game, file);
   const PlayerRecord& written = current ? game.current : record;
@@ -65,7 +65,7 @@ void save_other_player(Game& game) {
 
 Credit credit_other_bank(Game& game, int32_t amount) {
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDWR);
   if (!file.is_open()) give_up(game, lock, kWriteFailed);
   auto stored = read_record(file, game.other_slot);
   if (!stored || !same_character(*stored, game.other)) return Credit::Gone;
@@ -80,7 +80,7 @@ Credit credit_other_bank(Game& game, int32_t amount) {
 
 void append_current_player(Game& game) {
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDWR);
   if (!file.is_open()) give_up(game, lock, kWriteFailed);
   const int64_t slot = record_count(file);
   if (slot > std::numeric_limits<int16_t>::max()) {
@@ -97,7 +97,7 @@ void append_current_player(Game& game) {
 
 void reload_current_player(Game& game) {
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
   if (!file.is_open()) give_up(game, lock, kReadFailed);
   if (auto record = read_record(file, game.current_slot)) {
     game.current = *record;

@@ -10,39 +10,38 @@
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
     close();
+    files_ = other.files_;
     fd_ = other.fd_;
     other.fd_ = -1;
   }
   return *this;
 }
 
-FileHandle FileHandle::open(const std::filesystem::path& path, int flags, int mode) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
-  return FileHandle(fd);
+FileHandle FileHandle::open(FileSystem& files, const std::filesystem::path& path, int flags,
+                            int mode) {
+  return FileHandle(files, files.open(path, flags, static_cast<mode_t>(mode)));
 }
 
 bool FileHandle::close() {
   if (fd_ < 0) return true;
-  const bool ok = ::close(fd_) == 0;
+  const bool ok = files_->close(fd_) == 0;
   fd_ = -1;
   return ok;
 }
 
 int64_t record_count(const FileHandle& file) {
   struct stat info {};
-  if (::fstat(file.fd(), &info) != 0) return 0;
+  if (file.files().fstat(file.fd(), &info) != 0) return 0;
   return static_cast<int64_t>(info.st_size) / static_cast<int64_t>(kPlayerRecordSize);
 }
 
 namespace {
 
-bool pread_all(int fd, unsigned char* out, std::size_t size, off_t at) {
+bool pread_all(const FileHandle& file, unsigned char* out, std::size_t size, off_t at) {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t n = ::pread(fd, out + done, size - done, at + static_cast<off_t>(done));
+    ssize_t n =
+        file.files().pread(file.fd(), out + done, size - done, at + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
@@ -58,7 +57,7 @@ off_t position_of(int64_t slot) {
 
 std::optional<PlayerRecord> read_record(const FileHandle& file, int64_t slot) {
   PlayerBytes bytes;
-  if (slot < 0 || !pread_all(file.fd(), bytes.data(), bytes.size(), position_of(slot))) {
+  if (slot < 0 || !pread_all(file, bytes.data(), bytes.size(), position_of(slot))) {
     return std::nullopt;
   }
   return decode_player(bytes.data());
@@ -69,8 +68,8 @@ bool write_record(const FileHandle& file, int64_t slot, const PlayerRecord& reco
   const PlayerBytes bytes = encode_player(record);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::pwrite(file.fd(), bytes.data() + done, bytes.size() - done,
-                         position_of(slot) + static_cast<off_t>(done));
+    ssize_t n = file.files().pwrite(file.fd(), bytes.data() + done, bytes.size() - done,
+                                    position_of(slot) + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
@@ -86,9 +85,10 @@ void for_each_record_block(const FileHandle& file,
   int64_t slot = 0;
   std::size_t held = 0;  // bytes in the block, a partial record at its end carried over
   for (;;) {
-    ssize_t n = ::pread(file.fd(), block.data() + held, block.size() - held,
-                        static_cast<off_t>(slot * static_cast<int64_t>(kPlayerRecordSize) +
-                                           static_cast<int64_t>(held)));
+    ssize_t n =
+        file.files().pread(file.fd(), block.data() + held, block.size() - held,
+                           static_cast<off_t>(slot * static_cast<int64_t>(kPlayerRecordSize) +
+                                              static_cast<int64_t>(held)));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // the end, or the file shrank under us: a partial record is dropped
     held += static_cast<std::size_t>(n);
@@ -108,8 +108,8 @@ std::vector<unsigned char> read_whole_records(const FileHandle& file) {
                                    kPlayerRecordSize);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n =
-        ::pread(file.fd(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    ssize_t n = file.files().pread(file.fd(), bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
@@ -122,7 +122,7 @@ std::vector<unsigned char> read_whole_records(const FileHandle& file) {
 bool write_all(const FileHandle& file, const unsigned char* bytes, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t n = ::write(file.fd(), bytes + done, size - done);
+    ssize_t n = file.files().write(file.fd(), bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);

@@ -9,26 +9,34 @@
 #include <string_view>
 #include <vector>
 
+#include "players/file_system.h"
 #include "players/player_record.h"
 
 // An open file descriptor, closed on every way out of its scope.
 class FileHandle {
  public:
   FileHandle() = default;
-  explicit FileHandle(int fd) : fd_(fd) {}
+  FileHandle(FileSystem& files, int fd) : files_(&files), fd_(fd) {}
   ~FileHandle() { close(); }
-  FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileHandle(FileHandle&& other) noexcept : files_(other.files_), fd_(other.fd_) { other.fd_ = -1; }
   FileHandle& operator=(FileHandle&& other) noexcept;
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
 
-  static FileHandle open(const std::filesystem::path& path, int flags, int mode = 0644);
+  static FileHandle open(FileSystem& files, const std::filesystem::path& path, int flags,
+                         int mode = 0644);
+  static FileHandle open(const std::filesystem::path& path, int flags, int mode = 0644) {
+    return open(real_file_system(), path, flags, mode);
+  }
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
+  // The file system the file was opened through; every operation on it goes there.
+  FileSystem& files() const { return *files_; }
   // Closes now; true unless the close reported an error.
   bool close();
 
  private:
+  FileSystem* files_ = &real_file_system();
   int fd_ = -1;
 };
 
