@@ -63,18 +63,47 @@ std::optional<PlayerRecord> read_record(const FileHandle& file, int64_t slot) {
   return decode_player(bytes.data());
 }
 
-bool write_record(const FileHandle& file, int64_t slot, const PlayerRecord& record) {
-  if (slot < 0) return false;
-  const PlayerBytes bytes = encode_player(record);
+namespace {
+
+bool pwrite_all(const FileHandle& file, const unsigned char* bytes, std::size_t size, off_t at) {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = file.files().pwrite(file.fd(), bytes.data() + done, bytes.size() - done,
-                                    position_of(slot) + static_cast<off_t>(done));
+  while (done < size) {
+    ssize_t n =
+        file.files().pwrite(file.fd(), bytes + done, size - done, at + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+}  // namespace
+
+bool write_record(const FileHandle& file, int64_t slot, const PlayerRecord& record) {
+  if (slot < 0) return false;
+  const PlayerBytes bytes = encode_player(record);
+  return pwrite_all(file, bytes.data(), bytes.size(), position_of(slot));
+}
+
+SlotUndo::SlotUndo(const FileHandle& file, int64_t slot) : file_(file), slot_(slot) {
+  struct stat info {};
+  if (file.files().fstat(file.fd(), &info) == 0) size_ = info.st_size;
+  PlayerBytes bytes;
+  if (slot >= 0 && pread_all(file, bytes.data(), bytes.size(), position_of(slot))) old_ = bytes;
+}
+
+void SlotUndo::restore() const {
+  if (old_) (void)pwrite_all(file_, old_->data(), old_->size(), position_of(slot_));
+  // A record that was to be appended leaves no partial bytes behind.
+  if (size_ >= 0 && position_of(slot_ + 1) > size_)
+    (void)file_.files().ftruncate(file_.fd(), size_);
+}
+
+bool write_record_or_undo(const FileHandle& file, int64_t slot, const PlayerRecord& record) {
+  const SlotUndo undo(file, slot);
+  if (write_record(file, slot, record)) return true;
+  undo.restore();
+  return false;
 }
 
 void for_each_record_block(const FileHandle& file,

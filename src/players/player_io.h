@@ -44,6 +44,22 @@ class FileHandle {
 int64_t record_count(const FileHandle& file);
 std::optional<PlayerRecord> read_record(const FileHandle& file, int64_t slot);
 bool write_record(const FileHandle& file, int64_t slot, const PlayerRecord& record);
+// What a write at a slot would change, kept so that a write that fails partway can be
+// taken back: the record that was there, and the file's size.
+class SlotUndo {
+ public:
+  SlotUndo(const FileHandle& file, int64_t slot);
+  // The file as it was (as far as the disk lets it be put back).
+  void restore() const;
+
+ private:
+  const FileHandle& file_;
+  int64_t slot_;
+  std::optional<PlayerBytes> old_;
+  off_t size_ = -1;
+};
+// write_record, but a failed write leaves the slot as it was: no half-written record.
+bool write_record_or_undo(const FileHandle& file, int64_t slot, const PlayerRecord& record);
 // Every byte of the file from its start, in whole records.
 std::vector<unsigned char> read_whole_records(const FileHandle& file);
 // Reads the file's whole records from the start in blocks of many records, handing each
