@@ -100,11 +100,11 @@ TEST(SaveFaults, EachOperationMeetsTheFailuresThatMatterToIt) {
     int writes;
     bool reads_first;
   };
-  const Case cases[] = {{"save current", save_current_player, 1, true},
-                        {"save other", save_other_player, 1, false},
-                        {"append", append_current_player, 1, false},
-                        {"transfer", [](Game& g) { (void)transfer_to_other_bank(g, 40); }, 2,
-                         true}};
+  const Case cases[] = {
+      {"save current", save_current_player, 1, true},
+      {"save other", save_other_player, 1, false},
+      {"append", append_current_player, 1, false},
+      {"transfer", [](Game& g) { (void)transfer_to_other_bank(g, 40); }, 2, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SaveFaults t;
