@@ -27,13 +27,3 @@ fi
 if ! grep -qi '^[[:space:]]*SysopName' "$cfg"; then
   printf 'SysopName %s\r\n' "${NOCTRA_SYSOP:-Sysop}" >> "$cfg"
 fi
-# A presence file left by a door that was killed would stop the next start. A running
-# door holds a lock on its own file, so only unlocked ones are stale.
-for node in "$play"/NODE*.DAT; do
-  [ -f "$node" ] || continue
-  command -v flock >/dev/null 2>&1 || break
-  if flock -n "$node" true; then
-    echo "note: removing $node, left by an earlier run that did not end cleanly"
-    rm -f "$node"
-  fi
-done

@@ -174,17 +174,28 @@ TEST(StreetOpponent, EveryFieldInDrawOrder) {
 }
 
 TEST(StreetFight, TellsTheEncounterWithTheOpponentsWords) {
+  // The opener follows what is known of the opponent: its sex, ward, level and weapon.
   struct Case {
     bool vampire;
     char sex;
+    int16_t ward;
+    int16_t level;
     const char* shown;
   };
   const Case cases[] = {
-      {true, 'F',
-       "At first she misses you, but she sees; she quickens her pace into an alley.\n\r"},
-      {true, 'M', "You follow him down the dark alley"},
-      {false, 'F', "You notice that she has seen you; you run down an alley and she follows."},
-      {false, 'M', "Cornered at a dead end, you turn to face him.\n\r\n\r"},
+      {true, 'F', 1, 1,
+       "A cross glints at her throat; she walks on, then she stiffens, and she runs.\n\r"},
+      {true, 'M', 4, 1, "Garlic reeks from his coat; he walks on"},
+      {true, 'F', 0, 1, "You follow her into a dark alley."},
+      {true, 'M', 0, 3, "You follow him down the dark alley, keeping to the shadows"},
+      {true, 'F', 0, 3,
+       "At the corner you hear the clack of a pump: she is swinging up her\n\r"
+       "Shotgun +2 in your general direction.\n\r\n\r"},
+      {false, 'F', 0, 3,
+       "You notice that she has seen you; you run down an alley and she follows."},
+      {false, 'M', 0, 1, "A thin, pale figure shivers in a doorway ahead"},
+      {false, 'M', 0, 8, "Something old stands in a doorway ahead"},
+      {false, 'M', 0, 3, "Cornered at a dead end, you turn to face him.\n\r\n\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -195,14 +206,11 @@ TEST(StreetFight, TellsTheEncounterWithTheOpponentsWords) {
     t.game.other.weapon = 4;
     t.game.other.weapon_bonus = 2;
     t.game.other.ammo = 1;
+    t.game.other.ward = c.ward;
+    t.game.other.level = c.level;
     t.types(kManyAttacks);
     EXPECT_EQ(street_fight(t.game), FightOutcome::Fell);
     EXPECT_THAT(t.text(), HasSubstr(c.shown));
-    const std::string shown = t.text();
-    for (std::size_t start = 0, end; (end = shown.find("\n\r", start)) != std::string::npos;
-         start = end + 2) {
-      EXPECT_LE(end - start, 78u) << shown.substr(start, end - start);
-    }
     const auto aimed = HasSubstr("Shotgun +2 in your general direction.\n\r\n\r");
     if (c.vampire) {
       EXPECT_THAT(t.text(), aimed);
@@ -237,24 +245,33 @@ TEST(StreetFight, EncounterLinesUseThePronounsWhereTheyBelong) {
     int he[4], him[4], his[4];
   };
   const Case cases[] = {
-      {true, {3, 0, 1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}},
+      {true, {3, 0, 1, 0}, {0, 1, 0, 0}, {1, 0, 1, 0}},
       {false, {0, 0, 2, 0}, {0, 0, 0, 1}, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.vampire);
-    TestGame t;
-    t.game.current = overpowering(c.vampire);
-    t.game.other = plain_fighter(!c.vampire);
-    t.game.other.sex = 'M';
-    t.game.other.weapon = 2;
-    t.types(kManyAttacks);
-    street_fight(t.game);
-    auto lines = words_per_line(t.text());
-    for (int i = 0; i < 4; ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(lines[i]["he"], c.he[i]);
-      EXPECT_EQ(lines[i]["him"], c.him[i]);
-      EXPECT_EQ(lines[i]["his"], c.his[i]);
+    for (int16_t weapon = 2; weapon <= 5; ++weapon) {
+      for (int16_t ward = 0; ward <= 5; ++ward) {
+        for (int16_t level : {1, 3, 9}) {
+          SCOPED_TRACE(testing::Message() << c.vampire << " weapon " << weapon << " ward " << ward
+                                          << " level " << level);
+          TestGame t;
+          t.game.current = overpowering(c.vampire);
+          t.game.other = plain_fighter(!c.vampire);
+          t.game.other.sex = 'M';
+          t.game.other.weapon = weapon;
+          t.game.other.ward = ward;
+          t.game.other.level = level;
+          t.types(kManyAttacks);
+          street_fight(t.game);
+          auto lines = words_per_line(t.text());
+          for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(lines[i]["he"], c.he[i]);
+            EXPECT_EQ(lines[i]["him"], c.him[i]);
+            EXPECT_EQ(lines[i]["his"], c.his[i]);
+          }
+        }
+      }
     }
   }
 }

@@ -6,8 +6,10 @@
 struct Game;
 struct GenderWords;
 
-// A vampire stalks a hunter, who turns on them with a weapon.
+// A vampire stalks a hunter (the other player), who turns on them with a weapon;
+// the lines follow the hunter's ward, level and weapon.
 void tell_stalking_hunter(Game& game, const GenderWords& words, const char* weapon,
                           int16_t weapon_bonus);
-// A hunter is hunted by a vampire and cornered.
+// A hunter is hunted by a vampire (the other player) and cornered; the lines follow
+// the vampire's level.
 void tell_hunted_by_vampire(Game& game, const GenderWords& words);

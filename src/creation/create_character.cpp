@@ -6,6 +6,7 @@
 #include "creation/prologue.h"
 #include "game/game.h"
 #include "game/record_math.h"
+#include "kit/markup.h"
 #include "output/random.h"
 #include "output/screen_helpers.h"
 
@@ -131,7 +132,8 @@ void create_character(Game& game, std::string_view caller_name) {
   clear_screen(game);
   print_title(game);
   set_text(me.bbs_name, caller_name);
-  game.door.printf("`bright white`User Name/Handle: `grey`%s\n\r", me.bbs_name);
+  game.door.printf("`bright white`User Name/Handle: `grey`%s\n\r",
+                   kit::as_typed(text_of(me.bbs_name)).c_str());
   enter_handle(game);
   enter_gender(game);
   settle_language_level(game);
@@ -154,7 +156,8 @@ void enter_handle(Game& game) {
       game.door.printf("\n\r\n\r`bright flashing red`You need to enter something for a handle!");
       continue;
     }
-    game.door.printf("\n\r\n\r`grey`Is `bright grey`%s`grey` correct? (Y/N) ", me.handle);
+    game.door.printf("\n\r\n\r`grey`Is `bright grey`%s`grey` correct? (Y/N) ",
+                     kit::as_typed(text_of(me.handle)).c_str());
     if (game.door.get_answer("yn") == 'y') return;
   }
 }

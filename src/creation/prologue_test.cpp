@@ -145,6 +145,10 @@ TEST(Prologue, EveryVersionFillsItsWordsAndFitsTheScreen) {
           EXPECT_TRUE(has(after, male ? "your wife again, waiting, pale and beautiful.\n\r"
                                       : "your husband again, waiting, pale and handsome.\n\r"))
               << label;
+          // The priest of the wedding is named, so the partner is never taken for him.
+          EXPECT_TRUE(has(after, male ? "and the woman in black stands before you both"
+                                      : "and the man in black stands before you both"))
+              << label;
           EXPECT_TRUE(has(after, male ? "\"My Childe, you may Kiss your groom.\"\n\r"
                                       : "\"My Childe, you may Kiss your bride.\"\n\r"))
               << label;
@@ -170,10 +174,21 @@ TEST(Prologue, ContentLevelsReadDifferently) {
       }
       for (const auto& word : mild) EXPECT_FALSE(has(prude, word)) << label << " prude: " << word;
       EXPECT_TRUE(has(rude, "damn")) << label;
-      EXPECT_GE(count_of(lewd, "fuck"), 2) << label;
-      EXPECT_TRUE(has(prude, "of how\n\r" +
+      // Lewd is sensual dread, not a joke.
+      EXPECT_TRUE(has(lewd, "make slow, hungry love to " + std::string(sex == 'M' ? "her" : "him")))
+          << label;
+      EXPECT_TRUE(has(lewd, "a bead of blood") || has(lewd, "one bead of blood")) << label;
+      for (const char* gag : {"porn", "horny", "rabbits", "like a bitch"}) {
+        EXPECT_FALSE(has(lewd, gag)) << label << " lewd: " << gag;
+      }
+      EXPECT_EQ(has(lewd, "beg\n\rfor more."), choice == 'g') << label;
+      for (const std::string* text : {&prude, &rude, &lewd}) {
+        EXPECT_TRUE(has(*text, "reminds you, on this anniversary evening more than ever, of "))
+            << label;
+      }
+      EXPECT_TRUE(has(prude, "and of how " +
                                  std::string(sex == 'M' ? "beautiful she" : "handsome he") +
-                                 " was that day"))
+                                 " looked, standing in the sunlight"))
           << label;
       EXPECT_TRUE(has(rude, "honeymoon")) << label;
     }

@@ -28,27 +28,33 @@ void wedding_memory(Game& game, const StoryWords& words) {
   const GenderWords& g = words.gender;
   switch (words.language_level) {
     case 1:
-      game.door.printf("of how you felt on your wedding\n\r");
-      say(game, {"day, weak in the knees and grinning like a damn fool, and of the honeymoon",
-                 "night that followed, when neither of you got a wink of sleep."});
+      game.door.printf("more than ever, of how you felt on\n\r");
+      say(game, {"your wedding day, weak in the knees and grinning like a damn fool, and of",
+                 "the honeymoon night that followed, when neither of you slept a wink."});
       game.door.printf("   You pull %s close and kiss %s, long and slow, and the two of you\n\r",
                        g.object, g.object);
       say(game, {"can hardly wait for the night to come."});
       break;
     case 2:
-      game.door.printf("of what an insatiable pair of\n\r");
-      say(game, {"rabbits the two of you are.  To hell with dinner: what you want right now",
-                 "is to haul that gorgeous body back to the bedroom and fuck the living"});
-      game.door.printf("daylights out of %s.\n\r", g.object);
-      game.door.printf("   %s kisses you hard, nips your lip and whispers, \"Not now, tiger.\"\n\r",
-                       g.subject_cap);
-      game.door.printf("Tonight, %s promises, you can have all of %s you can handle.  You\n\r",
-                       g.subject, g.object);
-      say(game, {"groan, but you agree.  Dinner first."});
+      game.door.printf("more than ever, of what an\n\r");
+      say(game, {"insatiable pair the two of you have always been.  Dinner can wait: what you"});
+      game.door.printf(
+          "want, this minute, is to take %s to bed and make slow, hungry love to %s.\n\r", g.object,
+          g.object);
+      game.door.printf(
+          "   %s kisses you, slow and deep, and bites your lip just hard enough to\n\r",
+          g.subject_cap);
+      game.door.printf(
+          "draw one bead of blood.  %s licks it away and whispers, \"Not now, tiger.\"\n\r",
+          g.subject_cap);
+      game.door.printf(
+          "Tonight, %s promises, there will be nothing between you.  The wait aches\n\r",
+          g.subject);
+      say(game, {"like a fresh wound, but you agree.  Dinner first."});
       break;
     default:
-      game.door.printf("of your wedding day, and of how\n\r");
-      game.door.printf("%s %s was that day, standing in the sunlight by the chapel door.\n\r",
+      game.door.printf("more than ever, of your wedding day,\n\r");
+      game.door.printf("and of how %s %s looked, standing in the sunlight by the chapel door.\n\r",
                        g.looks, g.subject);
       say(game, {"You smile.  Some things, thank heaven, never change."});
       break;
@@ -62,14 +68,18 @@ void whisper_line(Game& game, const StoryWords& words) {
 }
 
 void reveal_kiss(Game& game, const StoryWords& words) {
+  const GenderWords& g = words.gender;
   switch (words.language_level) {
     case 1:
       say(game, {"The two of them kiss, long and slow and damn near indecent, while the",
                  "rain pours down on them both."});
       break;
     case 2:
-      say(game, {"The two of them go at it right there on the sidewalk, tongues and hands",
-                 "everywhere, like a pair of horny teenagers with nowhere else to go."});
+      say(game, {"The two of them kiss in the pouring rain, slow and famished, fingers knotted",
+                 "in wet hair, and you watch your beloved melt against that cold body."});
+      game.door.printf(
+          "Your %s sighs into the vampire's mouth a sound that was only ever yours.\n\r",
+          g.partner);
       break;
     default:
       say(game, {"The two of them kiss, there in the pouring rain, as if you did not exist."});
@@ -84,9 +94,10 @@ void embrace_rapture(Game& game, const StoryWords& words) {
                  "rush of heat and wonder sweeter than any wedding night."});
       break;
     case 2:
-      say(game, {"   It hurts like a bitch for one heartbeat, and then the Embrace takes you,",
-                 "hotter than the best sex of your life, and you moan out loud like a porn",
-                 "star, not caring who hears."});
+      say(game, {"   It hurts for one heartbeat, a bright cold needle, and then the Embrace",
+                 "takes you: a slow, drowning pleasure that rolls through you in waves, deeper",
+                 "than any lover's touch, and you cling to the one who is killing you and beg",
+                 "for more."});
       break;
     default:
       say(game, {"   There is pain, then a warmth like nothing you have ever known: the",
@@ -181,7 +192,7 @@ void her_stranger_screen(Game& game, const StoryWords& words) {
              "head to toe: black coat, black gloves, a black hat streaming with rain.",
              "He stands perfectly still, and the rain seems to slide around him.",
              "   You roll down the window.  \"Excuse me.  Did you see a man out here?",
-             "Tall, grey suit, about so high?\"",
+             "Tall, grey suit, dark hair?\"",
              "   The man in black smiles slowly.  \"Was that your husband?\" he asks.",
              "\"He was delicious.  He's mine now.\"",
              "   Lightning flashes, and your heart stops.  His eyes glow a dull, hungry",
@@ -277,11 +288,10 @@ void give_in_screen(Game& game, const StoryWords& words) {
   game.door.printf(words.male ? "She takes your wife's hand and brings her to you."
                               : "He takes your hand and brings you to your husband.");
   game.door.printf("  %s face becomes\n\r", g.possessive_cap);
-  game.door.printf("solemn, almost gentle, and %s stands before you both like a priest at\n\r",
-                   g.subject);
-  game.door.printf("a wedding.  \"By the blood,\" %s says, \"I grant you the gift of loving\n\r",
-                   g.subject);
-  say(game, {"each other forever, beyond the reach of time.\""});
+  game.door.printf("solemn, almost gentle, and the %s in black stands before you both like a\n\r",
+                   words.in_black);
+  game.door.printf("priest at a wedding.  \"By the blood,\" the vampire says, \"I grant you\n\r");
+  say(game, {"the gift of loving each other forever, beyond the reach of time.\""});
   game.door.printf("   %s turns to your %s.  \"My Childe, you may Kiss your ", g.subject_cap,
                    g.partner);
   game.door.printf("%s.\"\n\r", g.wedding_role);

@@ -1,5 +1,7 @@
 #include "door/start_up.h"
 
+#include <cstdio>
+
 #include "door/command_line.h"
 #include "door/kit_hooks.h"
 #include "door/terminal.h"
@@ -11,6 +13,27 @@
 #include "players/presence.h"
 
 namespace {
+
+// The presence and combat files carry the node in four digits; with more, other nodes
+// would not recognise the file, and the player there would not be protected.
+constexpr int kHighestNode = 9999;
+
+// Ends before anything is claimed or written, as the kit ends without a drop file.
+[[noreturn]] void refuse_node(Game& game) {
+  const int node = game.door.session.kit_node;
+  char why[128];
+  std::snprintf(why, sizeof why,
+                "cannot start on node %d: the game runs on nodes 1 to %d (give the node with "
+                "-N, TASK, Node or the drop file)",
+                node, kHighestNode);
+  game.door.printf(
+      "`bright red`NOCTRA cannot run on node %d, only on nodes 1 to %d. "
+      "Please alert the SysOp!`grey`\n\r",
+      node, kHighestNode);
+  std::fprintf(stderr, "NOCTRA: %s\n", why);
+  game.door.log().write(game.door.clock().now(), why);
+  game.door.exit(kit::kErrorlevelNoDropFile, false, kit::ExitReason::Refused);
+}
 
 void settle_terminal(Game& game) {
   kit::DoorSession& session = game.door.session;
@@ -55,6 +78,9 @@ void start_up(Game& game, int argc, const char* const* argv) {
   game.door.init();
   game.dir = game.door.dir;
   game.door.settings.status_title = " NOCTRA: Sanguelle v1.6 ";
+  if (game.door.session.kit_node < 1 || game.door.session.kit_node > kHighestNode) {
+    refuse_node(game);
+  }
   game.node_number = game.door.session.kit_node;
   claim_node(game);
   game.door.printf("!|*\n\r");

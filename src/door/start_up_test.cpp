@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "door/kit_hooks.h"
 #include "players/presence.h"
@@ -77,13 +79,16 @@ TEST_F(NodeClaim, FreeNodeGetsAnEmptyFileRemovedAtExit) {
   EXPECT_FALSE(t.exists("NODE0003.DAT"));
 }
 
-TEST_F(NodeClaim, TakenNodeShowsConflictAndLeavesTheFile) {
+TEST_F(NodeClaim, NodeHeldByARunningCopyShowsConflictAndLeavesTheFile) {
   t.game.node_number = 3;
-  t.write_file("NODE0003.DAT", "7");
+  PresenceClaim running;  // another copy on node 3, in the game at slot 7
+  ASSERT_EQ(running.claim(t.path("NODE0003.DAT")), PresenceClaim::Outcome::Claimed);
+  ASSERT_TRUE(running.write("7"));
   t.types("x");
   EXPECT_EQ(t.run([&] { claim_node(t.game); }), 0);
   EXPECT_TRUE(t.game.node_conflict);
   EXPECT_EQ(t.read_file("NODE0003.DAT"), "7");
+  EXPECT_TRUE(node_is_running(t.game, 3));
   EXPECT_FALSE(t.line->keys_left());  // it waited for the key
   const std::string text = t.text();
   EXPECT_NE(text.find("ERROR: There is a node numbering conflict!\n\r\n\r"
@@ -93,16 +98,38 @@ TEST_F(NodeClaim, TakenNodeShowsConflictAndLeavesTheFile) {
   EXPECT_NE(t.screen().text().find("ERROR: There is a node numbering conflict!"),
             std::string::npos);
   EXPECT_EQ(t.screen().at(0, 0).attr, 140);  // flashing bright red
+  EXPECT_NE(t.read_file("DOOR.LOG")
+                .find("node numbering conflict: NODE0003.DAT is held by a "
+                      "running copy"),
+            std::string::npos);
+}
+
+TEST_F(NodeClaim, FileNoRunningCopyHoldsIsTakenOverAndLogged) {
+  t.game.node_number = 3;
+  t.write_file("NODE0003.DAT", "7");  // left by a copy that was killed in the game
+  EXPECT_FALSE(node_is_running(t.game, 3));
+  claim_node(t.game);
+  EXPECT_FALSE(t.game.node_conflict);
+  EXPECT_EQ(t.output(), "");
+  EXPECT_EQ(t.read_file("NODE0003.DAT"), "") << "its slot belonged to the dead copy";
+  EXPECT_TRUE(node_is_running(t.game, 3));
+  EXPECT_NE(t.read_file("DOOR.LOG")
+                .find("NODE0003.DAT was left by a copy that is no longer "
+                      "running: taken over"),
+            std::string::npos);
+  before_exit(t.game);
+  EXPECT_FALSE(t.exists("NODE0003.DAT"));
 }
 
 TEST_F(NodeClaim, ConflictLeavesTheFileEvenWhenTheLineDrops) {
-  t.write_file("NODE0001.DAT", "");
+  PresenceClaim running;
+  ASSERT_EQ(running.claim(t.path("NODE0001.DAT")), PresenceClaim::Outcome::Claimed);
   t.line->drop_carrier();
   EXPECT_TRUE(t.run([&] { claim_node(t.game); }).has_value());
   EXPECT_TRUE(t.exists("NODE0001.DAT"));
 }
 
-TEST_F(NodeClaim, BeforeExitRemovesOnlyWhatThisCopyCreated) {
+TEST_F(NodeClaim, BeforeExitRemovesOnlyWhatThisCopyHolds) {
   // Another copy's file appears while this one never claimed the node.
   t.write_file("NODE0001.DAT", "2");
   before_exit(t.game);
@@ -116,6 +143,35 @@ TEST_F(NodeClaim, BeforeExitRemovesOnlyWhatThisCopyCreated) {
   t.write_file("NODE0001.DAT", "5");  // a later copy's claim
   before_exit(t.game);
   EXPECT_EQ(t.read_file("NODE0001.DAT"), "5");
+
+  // The sysop deleted the file under a running copy and another copy claimed the node.
+  std::filesystem::remove(t.path("NODE0001.DAT"));
+  claim_node(t.game);
+  std::filesystem::remove(t.path("NODE0001.DAT"));
+  t.write_file("NODE0001.DAT", "6");
+  before_exit(t.game);
+  EXPECT_EQ(t.read_file("NODE0001.DAT"), "6");
+}
+
+TEST(PresenceClaim, HeldUntilReleasedOrGone) {
+  TempDir dir;
+  const auto path = dir.path() / "NODE0002.DAT";
+  {
+    PresenceClaim first;
+    ASSERT_EQ(first.claim(path), PresenceClaim::Outcome::Claimed);
+    PresenceClaim second;
+    EXPECT_EQ(second.claim(path), PresenceClaim::Outcome::HeldByOther);
+    EXPECT_FALSE(second.held());
+    PresenceClaim moved = std::move(first);
+    EXPECT_EQ(second.claim(path), PresenceClaim::Outcome::HeldByOther) << "the move keeps it";
+    EXPECT_TRUE(std::filesystem::exists(path));
+  }
+  EXPECT_FALSE(std::filesystem::exists(path)) << "the destructor gives it up";
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_TRUE(names.empty()) << "no file of the claim is left behind";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "output/random.h"
 #include "players/file_system.h"
 #include "players/player_record.h"
+#include "players/presence.h"
 
 inline constexpr const char* kVersion = "1.6";
 
@@ -49,7 +50,6 @@ struct Game {
 
   CombatMessage message;
 
-  // This node's presence file, held open (and flock'ed) while the door runs.
-  int presence_fd = -1;
-  bool presence_claimed = false;
+  // This node's presence file, held while the door runs.
+  PresenceClaim presence;
 };

@@ -85,10 +85,21 @@ TEST(SendFile, PagePromptKeys) {
     int lines_shown;
     int prompts;
   };
+  // The last: F4 in both forms ends in S, F1 in P, an arrow in A; each is one key.
   const Case cases[] = {
-      {"YY", 60, 2},   {"\r\r", 60, 2}, {"yy", 60, 2},   {"=", 60, 1},
-      {"N", 22, 1},    {"n", 22, 1},    {"S", 22, 1},    {"s", 22, 1},
-      {"\x03", 22, 1}, {"\x0b", 22, 1}, {"\x18", 22, 1}, {"xq7 \x1bY\x03", 44, 2},
+      {"YY", 60, 2},
+      {"\r\r", 60, 2},
+      {"yy", 60, 2},
+      {"=", 60, 1},
+      {"N", 22, 1},
+      {"n", 22, 1},
+      {"S", 22, 1},
+      {"s", 22, 1},
+      {"\x03", 22, 1},
+      {"\x0b", 22, 1},
+      {"\x18", 22, 1},
+      {"xq7 \x1bY\x03", 44, 2},
+      {"\x1bOS\x1b[1;2S\x1bOP\x1b[AYY", 60, 2},
   };
   for (const Case& c : cases) {
     TestDoor t;

@@ -106,6 +106,12 @@ void DoorKit::note_key() {
 }
 
 int DoorKit::get_key(bool wait) {
+  const int key = next_key(wait);
+  if (key == 27) skip_key_sequence();
+  return key;
+}
+
+int DoorKit::next_key(bool wait) {
   ensure_started();
   while (true) {
     kernel();
@@ -130,13 +136,12 @@ std::optional<unsigned char> DoorKit::key_within(int ms) {
   }
 }
 
-int DoorKit::get_typed_key() {
-  int key = get_key(true);
-  if (key != 27) return key;
+void DoorKit::skip_key_sequence() {
   // Cursor and function keys arrive as ESC [ ... final or ESC O x, all at once. They
-  // are one key that no question asks for: their letters must not pick an answer.
+  // are one key that no question asks for: their letters must neither pick an answer
+  // nor be left for the next question.
   auto next = key_within(kKeySequenceMs);
-  if (!next) return key;
+  if (!next) return;
   if (*next == 'O') {
     key_within(kKeySequenceMs);
   } else if (*next == '[') {
@@ -145,14 +150,12 @@ int DoorKit::get_typed_key() {
     }
   } else {
     keys_.push_front(*next);  // ESC on its own, then an ordinary key
-    return key;
   }
-  return 0;
 }
 
 char DoorKit::get_answer(std::string_view set) {
   while (true) {
-    int key = get_typed_key();
+    int key = get_key(true);
     for (char c : set) {
       auto upper = [](int k) { return (k >= 'a' && k <= 'z') ? k - 32 : k; };
       if (upper(static_cast<unsigned char>(c)) == upper(key)) return c;
@@ -163,7 +166,7 @@ char DoorKit::get_answer(std::string_view set) {
 std::string DoorKit::input_str(int length, unsigned char lowest, unsigned char highest) {
   std::string text;
   while (true) {
-    int key = get_typed_key();
+    int key = get_key(true);
     if (key == '\r' || key == '\n') break;
     if (key == 8 || key == 127) {
       if (!text.empty()) {
@@ -206,9 +209,9 @@ void DoorKit::exit(int errorlevel, bool hang_up, ExitReason reason) {
   if (exiting_) throw DoorExit{errorlevel};
   exiting_ = true;
   if (hooks.before_exit) hooks.before_exit();
-  static constexpr const char* kWhy[] = {"normal exit",        "carrier lost",
-                                         "time limit reached", "inactivity timeout",
-                                         "ended by the sysop", "no door information"};
+  static constexpr const char* kWhy[] = {
+      "normal exit",        "carrier lost",        "time limit reached", "inactivity timeout",
+      "ended by the sysop", "no door information", "refused to start"};
   log_.write(clock_.now(), std::string("exit (") + kWhy[static_cast<int>(reason)] +
                                "), errorlevel " + std::to_string(errorlevel));
   if (connection_) {

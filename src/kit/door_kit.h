@@ -25,7 +25,8 @@ struct DoorExit {
   int errorlevel;
 };
 
-enum class ExitReason { Normal, CarrierLost, TimeUp, Inactivity, Sysop, NoDropFile };
+// Refused: the door would not start with what it was given (a setting it cannot use).
+enum class ExitReason { Normal, CarrierLost, TimeUp, Inactivity, Sysop, NoDropFile, Refused };
 
 // Errorlevels of the ways the kit ends the door by itself (the game's own exits are 0).
 inline constexpr int kErrorlevelCarrierLost = 1;
@@ -90,7 +91,8 @@ class DoorKit {
   // Pauses after page_lines lines instead: a file meant to run on past one screen.
   bool send_file(std::string_view name, int page_lines);
   void clear_screen();
-  // The next key; with wait false, 0 when none is waiting.
+  // The next key; with wait false, 0 when none is waiting. A cursor or function key's
+  // escape sequence (ESC [ ... final, ESC O x) is one key and comes back as ESC.
   int get_key(bool wait);
   // Waits for a key of set (letters in either case); returns it as written in set.
   char get_answer(std::string_view set);
@@ -138,9 +140,13 @@ class DoorKit {
   std::optional<unsigned char> next_byte();
   // A key that arrives within ms, or nothing.
   std::optional<unsigned char> key_within(int ms);
-  // get_key(true), with a cursor or function key's escape sequence read as one key, 0.
-  int get_typed_key();
+  // One byte as it came, ESC included.
+  int next_key(bool wait);
+  // After an ESC: the rest of a cursor or function key's sequence, if one follows.
+  void skip_key_sequence();
   static constexpr int kKeySequenceMs = 50;
+  // An LF or NUL this soon after a CR is the rest of the same Enter.
+  static constexpr int kLineEndMs = 100;
   void note_key();
   void collect_input();
   void check_carrier();
@@ -200,7 +206,7 @@ class DoorKit {
   int time_warned_at_ = -1;
   int64_t last_status_ms_ = -1;
   std::deque<unsigned char> keys_;  // collected by kernel(), read by get_key()
-  bool last_was_cr_ = false;
+  int64_t cr_at_ms_ = -1;           // when the last byte, a CR, came; -1 when the last was not a CR
 };
 
 }  // namespace kit

@@ -18,14 +18,17 @@ constexpr int kWarningMinutes[] = {5, 3, 2, 1};
 
 void DoorKit::collect_input() {
   bool received = false;
+  const int64_t now = clock_.millis();
   while (auto byte = connection_->receive()) {
     received = true;
-    // A telnet or terminal Enter may arrive as CR LF or CR NUL: one key.
-    if (last_was_cr_ && (*byte == '\n' || *byte == '\0')) {
-      last_was_cr_ = false;
+    // A telnet or terminal Enter may arrive as CR LF or CR NUL: one key. An LF typed
+    // later on its own is a key of its own.
+    const bool ends_enter = *byte == '\n' || *byte == '\0';
+    if (ends_enter && cr_at_ms_ >= 0 && now - cr_at_ms_ <= kLineEndMs) {
+      cr_at_ms_ = -1;
       continue;
     }
-    last_was_cr_ = (*byte == '\r');
+    cr_at_ms_ = *byte == '\r' ? now : -1;
     keys_.push_back(*byte);
   }
   // Typing ahead while the game is busy is activity too, even before the keys are read.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "kit/markup.h"
 #include "output/exit_to_bbs.h"
 #include "output/screen_helpers.h"
 #include "players/player_file.h"
@@ -80,7 +81,7 @@ std::vector<PlayerRecord> read_every_player(Game& game) {
 bool find_other_player(Game& game, std::string_view text) {
   for (const Candidate& candidate : players_matching(game, text)) {
     game.door.printf("\n\r`grey`Did you mean `bright grey`%s`grey`? (Y/N) ",
-                     std::string(text_of(candidate.record.handle)).c_str());
+                     kit::as_typed(text_of(candidate.record.handle)).c_str());
     if (game.door.get_answer("yn") == 'n') continue;
     if (const char* line = refusal(game, candidate.record)) {
       game.door.printf("%s", line);
@@ -90,7 +91,7 @@ bool find_other_player(Game& game, std::string_view text) {
     game.other_slot = candidate.slot;
     return true;
   }
-  game.door.printf("\n\rSorry, can't find %s...\n\r", std::string(text).c_str());
+  game.door.printf("\n\rSorry, can't find %s...\n\r", kit::as_typed(text).c_str());
   pause_more(game);
   return false;
 }

@@ -7,8 +7,10 @@
 
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "game/game.h"
@@ -48,22 +50,36 @@ int16_t days_between(std::time_t from, std::time_t now) {
   return static_cast<int16_t>(days);
 }
 
-bool keep(const PlayerRecord& record, int16_t age, const Game& game) {
-  return text_of(record.bbs_name) != kDeletedMark && age <= game.inactive_expire_days;
+bool deleted(const PlayerRecord& record) {
+  return text_of(record.bbs_name) == kDeletedMark;
 }
 
-// The surviving records, in order. Stamps repeat a lot, so each is converted once.
+// The age of each record's last_played in days. Stamps repeat a lot, so each is
+// converted once.
+class Ages {
+ public:
+  explicit Ages(Game& game) : now_(game.door.clock().now()) {}
+  int16_t of(const PlayerRecord& record) {
+    const std::string stamp(text_of(record.last_played));
+    auto age = ages_.find(stamp);
+    if (age == ages_.end())
+      age = ages_.emplace(stamp, days_between(midnight_of(stamp), now_)).first;
+    return age->second;
+  }
+
+ private:
+  std::time_t now_;
+  std::unordered_map<std::string, int16_t> ages_;
+};
+
+// The surviving records, in order.
 std::vector<unsigned char> survivors(Game& game, const std::vector<unsigned char>& bytes) {
-  std::unordered_map<std::string, int16_t> ages;
-  const std::time_t now = game.door.clock().now();
+  Ages ages(game);
   std::vector<unsigned char> kept;
   kept.reserve(bytes.size());
   for (std::size_t at = 0; at + kPlayerRecordSize <= bytes.size(); at += kPlayerRecordSize) {
     const PlayerRecord record = decode_player(bytes.data() + at);
-    const std::string stamp(text_of(record.last_played));
-    auto age = ages.find(stamp);
-    if (age == ages.end()) age = ages.emplace(stamp, days_between(midnight_of(stamp), now)).first;
-    if (keep(record, age->second, game)) {
+    if (!deleted(record) && ages.of(record) <= game.inactive_expire_days) {
       kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
                   bytes.begin() + static_cast<std::ptrdiff_t>(at + kPlayerRecordSize));
     }
@@ -71,10 +87,37 @@ std::vector<unsigned char> survivors(Game& game, const std::vector<unsigned char
   return kept;
 }
 
+// With players in the game elsewhere nothing may move: expired records are only marked
+// deleted where they are, as a caller's own ending marks them, so the first start with
+// nobody in the game drops them. A record a running node plays is left alone.
+void mark_expired_in_place(Game& game) {
+  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
+  if (!file.is_open()) return;
+  std::unordered_set<int32_t> playing;
+  for (const Presence& p : players_online(game)) {
+    if (node_is_running(game, p.node)) playing.insert(p.slot);
+  }
+  Ages ages(game);
+  const int64_t count = record_count(file);
+  int marked = 0;
+  for (int64_t slot = 0; slot < count; ++slot) {
+    std::optional<PlayerRecord> record = read_record(file, slot);
+    if (!record || deleted(*record) || ages.of(*record) <= game.inactive_expire_days) continue;
+    if (playing.count(static_cast<int32_t>(slot)) != 0) continue;
+    mark_deleted(*record);
+    if (write_record(file, slot, *record)) ++marked;
+  }
+  game.door.log().write(game.door.clock().now(),
+                        "maintenance: players are in the game on other nodes, so the player "
+                        "file is not compacted now; " +
+                            std::to_string(marked) + " expired record(s) marked deleted");
+}
+
 // The new file replaces the old in one step and only once its data is on disk, so a
 // door that dies midway leaves either the old file or the complete new one.
 void replace_player_file(Game& game, FileHandle& temp, const std::vector<unsigned char>& kept) {
   const auto temp_path = game.path(kTempFile);
+  take_mode_and_owner(temp, game.path(kPlayerFile));
   const bool written = write_all(temp, kept.data(), kept.size()) && ::fsync(temp.fd()) == 0;
   if (!temp.close() || !written ||
       std::rename(temp_path.c_str(), game.path(kPlayerFile).c_str()) != 0) {
@@ -102,7 +145,10 @@ void run_maintenance(Game& game) {
   }
   // Players in the game elsewhere hold their slots in memory: moving records now would
   // make their next save overwrite somebody else.
-  if (!other_node_in_game(game)) {
+  if (other_node_in_game(game)) {
+    file.close();
+    mark_expired_in_place(game);
+  } else {
     FileHandle temp = FileHandle::open(game.path(kTempFile), O_WRONLY | O_CREAT | O_TRUNC);
     if (!temp.is_open()) {
       file.close();

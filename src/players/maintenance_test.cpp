@@ -1,6 +1,11 @@
 #include "players/maintenance.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "players/presence.h"
 #include "support/players_support.h"
@@ -66,8 +71,9 @@ TEST_F(Maintenance, TornLastRecordIsNotCopied) {
   EXPECT_EQ(t.read_file("NOCTRA.PLR").size(), 2u * 172);
 }
 
-TEST_F(Maintenance, RecordsStayPutWhileAnotherNodeHasAPlayerInTheGame) {
-  t.write_players({played("Gone", 90), played("Playing", 0)});
+TEST_F(Maintenance, BusyBoardMarksExpiredRecordsWhereTheyAre) {
+  PlayerRecord playing = played("Playing", 90);  // in the game on node 2 at slot 1
+  t.write_players({played("Gone", 90), playing, played("Kept", 0), played("Old", 31)});
   TestGame other;
   other.game.dir = t.dir;
   other.game.node_number = 2;
@@ -75,12 +81,24 @@ TEST_F(Maintenance, RecordsStayPutWhileAnotherNodeHasAPlayerInTheGame) {
   write_presence(other.game, 1);
 
   run_maintenance(t.game);
-  EXPECT_EQ(handles(), (std::vector<std::string>{"Gone", "Playing"}));
-  EXPECT_NE(t.text().find("done."), std::string::npos);
+  EXPECT_EQ(t.text(), "Performing Maintenance... done.\n\r");
+  EXPECT_EQ(handles(), (std::vector<std::string>{"Gone", "Playing", "Kept", "Old"}))
+      << "no record moves";
+  const std::vector<std::string> names = {kDeletedMark.data(), "bbs Playing", "bbs Kept",
+                                          kDeletedMark.data()};
+  for (std::size_t slot = 0; slot < names.size(); ++slot) {
+    EXPECT_EQ(text_of(t.players()[slot].bbs_name), names[slot]) << slot;
+  }
+  EXPECT_EQ(t.record(1).experience, playing.experience);
+  EXPECT_NE(t.read_file("DOOR.LOG")
+                .find("the player file is not compacted now; 2 expired "
+                      "record(s) marked deleted"),
+            std::string::npos);
+  EXPECT_FALSE(lock_present(t));
 
-  before_exit(other.game);  // that caller leaves: the next start cleans up
+  before_exit(other.game);  // that caller leaves: the next start closes the gaps
   run_maintenance(t.game);
-  EXPECT_EQ(handles(), (std::vector<std::string>{"Playing"}));
+  EXPECT_EQ(handles(), (std::vector<std::string>{"Kept"}));
 }
 
 TEST_F(Maintenance, StalePresenceFileDoesNotBlock) {
@@ -88,6 +106,33 @@ TEST_F(Maintenance, StalePresenceFileDoesNotBlock) {
   t.write_file("NODE0002.DAT", "1");  // nobody holds it
   run_maintenance(t.game);
   EXPECT_EQ(handles(), (std::vector<std::string>{"Kept"}));
+}
+
+// A group this process may give a file other than its own, where it has one.
+gid_t another_group() {
+  if (::geteuid() == 0) return ::getegid() == 100 ? 50 : 100;
+  std::vector<gid_t> groups(static_cast<std::size_t>(::getgroups(0, nullptr)));
+  groups.resize(
+      static_cast<std::size_t>(::getgroups(static_cast<int>(groups.size()), groups.data())));
+  for (gid_t g : groups) {
+    if (g != ::getegid()) return g;
+  }
+  return ::getegid();
+}
+
+TEST_F(Maintenance, NewFileKeepsTheModeAndGroupOfTheOld) {
+  t.write_players({played("Gone", 90), played("Kept", 0)});
+  const auto file = t.path("NOCTRA.PLR");
+  const gid_t group = another_group();
+  ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), group), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0666), 0);  // shared by the users of every node
+  run_maintenance(t.game);
+  ASSERT_EQ(handles(), (std::vector<std::string>{"Kept"})) << "the file was rewritten";
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0666u);
+  EXPECT_EQ(info.st_gid, group);
+  EXPECT_EQ(info.st_uid, ::geteuid());
 }
 
 TEST_F(Maintenance, MissingFileIsReportedAndNothingCreated) {

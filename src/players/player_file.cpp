@@ -134,8 +134,6 @@ void reload_current_player(Game& game) {
 }
 
 void delete_current_player(Game& game) {
-  // Only the start of bbs_name is overwritten; the rest stays as it was.
-  std::copy(kDeletedMark.begin(), kDeletedMark.end(), game.current.bbs_name);
-  game.current.bbs_name[kDeletedMark.size()] = '\0';
+  mark_deleted(game.current);
   save_current_player(game);
 }

@@ -148,6 +148,16 @@ std::vector<unsigned char> read_whole_records(const FileHandle& file) {
   return bytes;
 }
 
+void take_mode_and_owner(const FileHandle& file, const std::filesystem::path& old) {
+  struct stat info {};
+  if (::stat(old.c_str(), &info) != 0) return;
+  // Owner and group first: a change of owner may clear the set-id bits of the mode.
+  if (::fchown(file.fd(), info.st_uid, info.st_gid) != 0) {
+    (void)::fchown(file.fd(), static_cast<uid_t>(-1), info.st_gid);  // the group alone
+  }
+  (void)::fchmod(file.fd(), info.st_mode & 07777);
+}
+
 bool write_all(const FileHandle& file, const unsigned char* bytes, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {

@@ -62,6 +62,10 @@ class SlotUndo {
 bool write_record_or_undo(const FileHandle& file, int64_t slot, const PlayerRecord& record);
 // Every byte of the file from its start, in whole records.
 std::vector<unsigned char> read_whole_records(const FileHandle& file);
+// Gives a file about to be renamed over old the mode, group and owner of old, as far as
+// this process may set them, so a file shared between the users of several nodes stays
+// shared. Nothing when old does not exist.
+void take_mode_and_owner(const FileHandle& file, const std::filesystem::path& old);
 // Reads the file's whole records from the start in blocks of many records, handing each
 // block to use(records, count, first_slot): one pass over a large file without holding
 // all of it in memory.

@@ -11,6 +11,7 @@
 
 #include "game/byte_order.h"
 #include "game/game.h"
+#include "kit/markup.h"
 #include "output/screen_helpers.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
@@ -96,7 +97,7 @@ void rank_through(std::vector<Entry>& entries, std::size_t from, std::size_t cou
 void print_entry(Game& game, const Listing& listing, const Entry& e) {
   game.door.printf("%s", e.is_vampire != 0 ? "`bright red`" : "`bright grey`");
   if (e.hit_points == 0) game.door.printf("`bright black`");
-  game.door.printf("%25s ", std::string(text_of(e.handle)).c_str());
+  game.door.printf("%25s ", kit::as_typed(text_of(e.handle)).c_str());
   game.door.printf(" %c   ", e.sex);
   game.door.printf("%3d  ", e.level);
   game.door.printf("%10d  ", e.experience);

@@ -81,6 +81,11 @@ const std::array<std::array<const char*, 4>, 6> ammo_names = {{
 const std::array<const char*, 6> ward_names = {"Nothing", "Cross",     "Ankh", "Rune of Protection",
                                                "Garlic",  "A.S. Spray"};
 
+void mark_deleted(PlayerRecord& record) {
+  std::memcpy(record.bbs_name, kDeletedMark.data(), kDeletedMark.size());
+  record.bbs_name[kDeletedMark.size()] = '\0';
+}
+
 namespace {
 
 template <typename Table>

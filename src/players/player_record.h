@@ -103,6 +103,10 @@ std::string_view text_of(const char (&field)[N]) {
   return std::string_view(field, n);
 }
 
+// Marks the record as a deleted character's: only the start of bbs_name is overwritten,
+// the rest of the record stays as it was.
+void mark_deleted(PlayerRecord& record);
+
 extern const std::array<const char*, 6> weapon_names;
 extern const std::array<std::array<const char*, 4>, 6> ammo_names;
 extern const std::array<const char*, 6> ward_names;

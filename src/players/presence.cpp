@@ -2,7 +2,6 @@
 #include "players/presence.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,30 +46,13 @@ std::optional<int32_t> slot_in_file(const FileHandle& file) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
-bool locked_by_another(const FileHandle& file) {
-  if (::flock(file.fd(), LOCK_SH | LOCK_NB) == 0) {
-    ::flock(file.fd(), LOCK_UN);
-    return false;
-  }
-  return errno == EWOULDBLOCK;
-}
-
-// A running door holds its presence file's flock for as long as it runs.
-bool held_by_running_door(const std::filesystem::path& path) {
-  FileHandle file = FileHandle::open(path, O_RDONLY);
-  return file.is_open() && locked_by_another(file);
-}
-
 }  // namespace
 
 void write_presence(Game& game, int16_t slot) {
   char text[16];
   const int length = std::snprintf(text, sizeof text, "%d", slot);
-  if (game.presence_fd >= 0) {
-    // Rewritten in place: the descriptor carries the flock that marks this node alive.
-    if (::pwrite(game.presence_fd, text, static_cast<std::size_t>(length), 0) == length) {
-      (void)::ftruncate(game.presence_fd, length);
-    }
+  if (game.presence.held()) {
+    game.presence.write(std::string_view(text, static_cast<std::size_t>(length)));
     return;
   }
   FileHandle file = FileHandle::open(game.path(presence_file_name(game.node_number)),
@@ -103,12 +85,7 @@ int16_t node_of_slot(Game& game, int16_t slot) {
 bool other_node_in_game(Game& game) {
   const std::string own = presence_file_name(game.node_number);
   for (const Presence& p : players_online(game)) {
-    if (p.name == own) continue;
-    if (held_by_running_door(game.path(p.name))) return true;
+    if (p.name != own && node_is_running(game, p.node)) return true;
   }
   return false;
-}
-
-bool node_is_running(const Game& game, int node) {
-  return held_by_running_door(game.path(presence_file_name(static_cast<int16_t>(node))));
 }

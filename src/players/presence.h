@@ -1,14 +1,59 @@
-// Node presence files NODEnnnn.DAT: which slot plays on which node.
+// Node presence files NODEnnnn.DAT: which node runs, and which slot plays on it.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Game;
 
-std::string presence_file_name(int16_t node);
-// Start-up: create this node's file (exclusively) or show the conflict screen and end.
+std::string presence_file_name(int node);
+
+// This node's presence file, held open under a lock for as long as the door runs: the
+// lock, not the file, is what tells other nodes that a running copy owns the node, so a
+// file left by a crash can be told apart. Giving the claim up removes the file; that
+// happens on every way out, the last of them being the destructor.
+class PresenceClaim {
+ public:
+  enum class Outcome {
+    Claimed,      // the file was free and is ours now
+    TakenOver,    // a file left by a copy that no longer runs is ours now
+    HeldByOther,  // a running copy holds the node: nothing was touched
+    Stuck,        // a file no running copy holds, that this copy may not take over
+    NotCreated,   // the file could not be made; the node counts as free
+  };
+
+  PresenceClaim() = default;
+  ~PresenceClaim() { release(); }
+  PresenceClaim(PresenceClaim&& other) noexcept;
+  PresenceClaim& operator=(PresenceClaim&& other) noexcept;
+  PresenceClaim(const PresenceClaim&) = delete;
+  PresenceClaim& operator=(const PresenceClaim&) = delete;
+
+  // Claims the file at path, taking it over when no running copy holds it.
+  Outcome claim(const std::filesystem::path& path);
+  bool held() const { return fd_ >= 0; }
+  // The system's error number behind Stuck or NotCreated.
+  int error() const { return error_; }
+  // Rewrites the file's content in place; false when nothing is held or the write failed.
+  bool write(std::string_view text);
+  // Removes the file and lets the lock go; nothing when nothing is held.
+  void release();
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+  std::filesystem::path path_;
+};
+
+// True while a running copy holds this node's presence file (a file left behind by a
+// copy that died is not held). Looks without taking any lock.
+bool node_is_running(const Game& game, int node);
+
+// Start-up: claims this node's file, taking over one left by a copy that no longer
+// runs; shows the conflict screen and ends when a running copy holds it.
 void claim_node(Game& game);
 // Kit hook: remove this node's file, unless it belongs to another copy.
 void before_exit(Game& game);
@@ -26,8 +71,5 @@ struct Presence {
 // Every presence file of the game directory that names a slot.
 std::vector<Presence> players_online(Game& game);
 // True while a node other than this one has a player in the game: its presence file
-// names a slot and is flock'ed by a running door (a file left by a dead node is not).
+// names a slot and is held by a running copy (a file left by a dead node is not).
 bool other_node_in_game(Game& game);
-// True while a running door holds node's presence file; false once the file is gone or
-// was left behind by a door that died.
-bool node_is_running(const Game& game, int node);

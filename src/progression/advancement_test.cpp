@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "progression/advancement_text.h"
 #include "support/progression_support.h"
 #include "support/test_game.h"
 
@@ -228,6 +232,40 @@ TEST_F(Advancement, HunterEndingHasTwoScreens) {
   ASSERT_NE(first, std::string::npos);
   EXPECT_LT(pause, second);
   EXPECT_NE(text.substr(pause, second - pause).find('\f'), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The caller's content level reaches past the prologue: the master comes closer and
+// the last kiss reads warmer as the level rises, around the same quoted lines.
+TEST(AdvancementText, ContentLevelsColourTheMasterAndTheVampiresEnding) {
+  std::vector<std::string> told;
+  for (int16_t level = 0; level < 3; ++level) {
+    SCOPED_TRACE(level);
+    TestGame t;
+    t.game.current = make_player("Ann Caller", "Nightshade", true);
+    t.game.current.sex = 'M';
+    t.game.current.language_level = level;
+    show_master_first_meeting(t.game);
+    show_vampire_ending(t.game);
+    const std::string text = t.text();
+    EXPECT_NE(text.find("   Your wife's master approaches you and tells you that she has been\n\r"),
+              std::string::npos);
+    EXPECT_NE(text.find("ties to your wife.  She is all yours, forever.\n\r\""), std::string::npos);
+    EXPECT_NE(text.find("the old Palladium"), std::string::npos) << "the meeting has a place";
+    if (level == 0) {
+      for (const char* word : {"hell", "damn", "blood", "caress"}) {
+        EXPECT_EQ(text.find(word), std::string::npos) << "Prude: " << word;
+      }
+    }
+    told.push_back(text);
+  }
+  EXPECT_NE(told[2].find("cold fingers"), std::string::npos);
+  EXPECT_NE(told[2].find("each other's cold blood"), std::string::npos);
+  EXPECT_NE(told[0], told[1]);
+  EXPECT_NE(told[1], told[2]);
 }
 
 }  // namespace

@@ -2,11 +2,54 @@
 
 #include "game/game.h"
 #include "game/words.h"
+#include "kit/markup.h"
 
 namespace {
 
 const GenderWords& words_of(Game& game) {
   return player_gender_words(game.current.sex);
+}
+
+// How close the master comes, by the caller's content level.
+void master_touch(Game& game, const GenderWords& w) {
+  auto& door = game.door;
+  switch (game.current.language_level) {
+    case 1:
+      door.printf("   %s circles you once in the candlelight, close enough that you feel\n\r",
+                  w.subject_cap);
+      door.printf("the cold coming off %s like the breath of an open grave.\n\r\n\r", w.object);
+      break;
+    case 2:
+      door.printf("   %s circles you in the candlelight and lays two cold fingers on your\n\r",
+                  w.subject_cap);
+      door.printf("throat, over the place where you were bitten, and the old hunger stirs\n\r");
+      door.printf("in you like a caress you cannot refuse.\n\r\n\r");
+      break;
+    default:
+      door.printf("   %s waits for you at the edge of the candlelight.\n\r\n\r", w.subject_cap);
+      break;
+  }
+}
+
+// The kiss that ends the vampire's story, by the caller's content level.
+void reunion_kiss(Game& game, const GenderWords& w) {
+  auto& door = game.door;
+  switch (game.current.language_level) {
+    case 1:
+      door.printf("   You hold each other and kiss as passionately as you ever did, long and\n\r");
+      door.printf("hard, until the rain itself seems to steam off your skin.\n\r\n\r");
+      break;
+    case 2:
+      door.printf("   You hold each other and kiss as passionately as you ever did.  %s\n\r",
+                  w.subject_cap);
+      door.printf("bites your lip, you bite back, and you taste each other's cold blood, a\n\r");
+      door.printf("wedding night that will never have to end.\n\r\n\r");
+      break;
+    default:
+      door.printf("   You hold each other and kiss as passionately as you ever did, and\n\r");
+      door.printf("for a moment you forget the rain altogether.\n\r\n\r");
+      break;
+  }
 }
 
 }  // namespace
@@ -53,7 +96,7 @@ void show_ririzi_tattoo(Game& game) {
   door.printf("`grey`   To complete your initiation, the old man tattoos the design of the\n\r");
   door.printf("carpet onto your wrist.  It burns like fire, then fades to a dull ache.\n\r\n\r");
   door.printf("`bright white`\"Welcome, %s, to the Deuteronomy Ririzi!\"\n\r\n\r`grey`",
-              game.current.handle);
+              kit::as_typed(text_of(game.current.handle)).c_str());
 }
 
 void show_master_first_meeting(Game& game) {
@@ -61,7 +104,12 @@ void show_master_first_meeting(Game& game) {
   const GenderWords& w = words_of(game);
   door.printf("`gray`   Your %s's master approaches you and tells you that %s has been\n\r",
               w.partner, w.subject);
-  door.printf("watching you from the shadows since the night you were brought across.\n\r\n\r");
+  door.printf("watching you from the rooftops since the night you were brought across.\n\r");
+  door.printf("%s leads you through the rain to the old Palladium, a picture palace shut\n\r",
+              w.subject_cap);
+  door.printf("these forty years.  Water drips from the gilded ceiling into the rotting\n\r");
+  door.printf("velvet seats, and one candle burns on the stage where the screen once hung.\n\r");
+  master_touch(game, w);
   door.printf(
       "`bright white`   \"You have done well.  You explore the night alone; nobody leads\n\r");
   door.printf("you by the hand.  But do not grow proud.  So far you have met only\n\r");
@@ -108,7 +156,7 @@ void show_hunter_ending_reunion(Game& game) {
               w.subject_cap);
   door.printf("and you kiss %s, so relieved that %s is still alive.  The vampire had\n\r", w.object,
               w.subject);
-  door.printf("only fed off %s; it never brought %s across.\n\r\n\r", w.object, w.object);
+  door.printf("only fed on %s, and never brought %s across.\n\r\n\r", w.object, w.object);
   door.printf("   You hold each other again, and together you notice that the rain is\n\r");
   door.printf("stopping... for good.\n\r\n\r");
   door.printf("`bright white`                                     THE END\n\r\n\r");
@@ -121,9 +169,17 @@ void show_vampire_ending(Game& game) {
   door.printf("You have come so far, so fast, that I shall do what I have never done\n\r");
   door.printf("before.  I release all ties to your %s.  %s is all yours, forever.\n\r\"`gray`",
               w.partner, w.subject_cap);
-  door.printf("\n\r\n\r   Out of the rain you see %s running to your side.  You hold each\n\r",
-              w.object);
-  door.printf("other and kiss as passionately as you ever did, and the endless night\n\r");
-  door.printf("belongs to the two of you.\n\r\n\r");
+  door.printf(
+      "\n\r\n\r   The master steps back into the dark of the old Palladium, and the candle\n\r");
+  door.printf("on the stage gutters out.  For a long moment there is only the rain on the\n\r");
+  door.printf("roof, drumming as it has drummed every night of your second life.\n\r\n\r");
+  door.printf("   Then, out of the rain, you see %s running to your side: your %s,\n\r", w.object,
+              w.partner);
+  door.printf("no one's creature now and no one's to call away, as pale and %s as\n\r", w.looks);
+  door.printf("on the night you died for %s.\n\r", w.object);
+  reunion_kiss(game, w);
+  door.printf("   Hand in hand you climb to the roof and look out over the drowned city,\n\r");
+  door.printf("its ten thousand lit windows, its streets full of warm and hurrying hearts.\n\r");
+  door.printf("The night is long here.  You have all of it, and each other, for ever.\n\r\n\r");
   door.printf("`bright white`                                     THE END\n\r\n\r");
 }

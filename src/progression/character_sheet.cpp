@@ -1,6 +1,7 @@
 #include "progression/character_sheet.h"
 
 #include "game/game.h"
+#include "kit/markup.h"
 #include "output/screen_helpers.h"
 
 namespace {
@@ -21,7 +22,7 @@ void show_character_sheet(Game& game) {
   auto& door = game.door;
   const PlayerRecord& p = game.current;
   clear_screen(game);
-  door.printf("       Name: %s\n\r", p.handle);
+  door.printf("       Name: %s\n\r", kit::as_typed(text_of(p.handle)).c_str());
   door.printf("        Sex: %c\n\r", p.sex);
   door.printf("      Level: %d\n\r", p.level);
   door.printf("Exp. Points: %d\n\r", p.experience);

@@ -34,6 +34,10 @@ void show_vampire_end(Game& game) {
       "`gray`\n\r\n\r   You decide to end it all by waiting until sunrise, watching it in all "
       "of\n\r");
   door.printf("its glory... one last time...\n\r\n\r\n\r");
+  // The city's night is endless for the living; it breaks only for this.
+  door.printf("   And for the first time anyone can remember, the rain stops.  The clouds\n\r");
+  door.printf("tear open over the rooftops, and the sun comes up red and enormous, for\n\r");
+  door.printf("you alone.\n\r\n\r");
 }
 
 void show_hunter_recovery(Game& game) {

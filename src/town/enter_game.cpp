@@ -11,6 +11,7 @@
 
 #include "creation/create_character.h"
 #include "game/game.h"
+#include "kit/markup.h"
 #include "output/exit_to_bbs.h"
 #include "output/screen_helpers.h"
 #include "players/player_file.h"
@@ -27,7 +28,7 @@ bool attacked_while_away(const PlayerRecord& r) {
 
 void tell_attacker(Game& game) {
   game.door.printf("`gray`While you were away, %s attacked you!\n\r\n\r",
-                   std::string(text_of(game.current.last_attacker)).c_str());
+                   kit::as_typed(text_of(game.current.last_attacker)).c_str());
   set_text(game.current.last_attacker, kNoAttacker);
 }
 

@@ -146,7 +146,7 @@ TEST(EnterGame, PresenceGoesThroughTheHeldDescriptor) {
   t.write_players(many);
   t.game.node_number = 7;
   claim_node(t.game);
-  ASSERT_GE(t.game.presence_fd, 0);
+  ASSERT_TRUE(t.game.presence.held());
   enter_game(t.game, "Test Caller");
   EXPECT_EQ(t.read_file("NODE0007.DAT"), "12");
   before_exit(t.game);

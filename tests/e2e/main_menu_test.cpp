@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e/support/door_process.h"
 #include "e2e/support/game_dir.h"
@@ -15,13 +16,18 @@ namespace {
 
 using ::testing::HasSubstr;
 
+// The sysop's hunter, who has played today already: no new day, the moves kept.
+PlayerRecord sysop_with_ten_moves() {
+  PlayerRecord sysop = make_player("Abraham Van Helsing", "Nightshade");
+  set_text(sysop.last_played, "12-22-125");
+  sysop.moves = 10;
+  return sysop;
+}
+
 TEST(MainMenuEndToEnd, SheetExpertModeAPaidVisitAndQuit) {
   e2e::GameDir dir;
   dir.write_local_config(1);
-  PlayerRecord sysop = make_player("Abraham Van Helsing", "Nightshade");
-  set_text(sysop.last_played, "12-22-125");  // played today already: no new day, moves kept
-  sysop.moves = 10;
-  dir.write_players({sysop});
+  dir.write_players({sysop_with_ten_moves()});
   e2e::DoorProcess door(dir, e2e::at_time("@2025-12-22 21:00:00", e2e::with_args({"-N1"})));
   ASSERT_TRUE(e2e::enter_main_menu(door));
   ASSERT_TRUE(door.wait_for("Seek the Deuteronomy Ririzi"));  // MENU1 on the screen
@@ -54,6 +60,40 @@ TEST(MainMenuEndToEnd, SheetExpertModeAPaidVisitAndQuit) {
   ASSERT_EQ(dir.read("NOCTRA.PLR").size(), kPlayerRecordSize);
   EXPECT_EQ(saved[0].moves, 9);
   EXPECT_EQ(std::string(text_of(saved[0].handle)), "Nightshade");
+}
+
+// Cursor and function keys come as ESC [ ... or ESC O x in one write, as a terminal sends
+// them. At a More prompt the whole key is used up: its letters answer no later question.
+TEST(MainMenuEndToEnd, CursorKeysAtMorePromptsAnswerNothing) {
+  e2e::GameDir dir;
+  dir.write_local_config(1);
+  dir.write_players({sysop_with_ten_moves()});
+  e2e::DoorProcess door(dir, e2e::at_time("@2025-12-22 21:00:00", e2e::with_args({"-N1"})));
+  ASSERT_TRUE(door.wait_for_output("More..."));  // the intro
+  door.type("\x1b[D");                           // left arrow: its D is Documentation
+  ASSERT_TRUE(door.wait_for_output("What do you want to do"));
+  door.type("e");
+  ASSERT_TRUE(door.wait_for_output("[$HECNWFGLSTYPQXOK?]> "));
+  door.type("y");
+  ASSERT_TRUE(door.wait_for("Name: Nightshade"));
+  ASSERT_TRUE(door.wait_for_output("More..."));
+  door.type("\x1b[C");  // right arrow: its C is the church, a move
+  ASSERT_TRUE(door.wait_for_output("[$HECNWFGLSTYPQXOK?]> "));
+  door.type("y");
+  ASSERT_TRUE(door.wait_for_output("More..."));
+  door.type("\x1bOP");  // F1 in application mode: O is the other places, P the list
+  ASSERT_TRUE(door.wait_for_output("[$HECNWFGLSTYPQXOK?]> "));
+  door.type("q");
+  ASSERT_TRUE(door.wait_for_output("Are you sure you want to QUIT? (Y/N) "));
+  door.type("y");
+  ASSERT_TRUE(door.wait_for_output("Press Any Key"));
+  door.type("\x1b[A");
+  EXPECT_EQ(door.wait_exit(), 0);
+
+  EXPECT_EQ(door.raw_output().find(dir.read("ONLINE.DOC").substr(0, 40)), std::string::npos);
+  const std::vector<PlayerRecord> saved = dir.players();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].moves, 10);
 }
 
 }  // namespace

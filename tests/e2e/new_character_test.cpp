@@ -15,16 +15,6 @@ using e2e::DoorSys;
 using e2e::GameDir;
 using e2e::StdioDoor;
 
-// Waits for each More prompt of the story and answers it.
-::testing::AssertionResult read_pages(StdioDoor& door, int pages) {
-  for (int i = 0; i < pages; ++i) {
-    auto shown = door.wait_for_output("More...");
-    if (!shown) return shown;
-    door.type(" ");
-  }
-  return ::testing::AssertionSuccess();
-}
-
 TEST(NewCharacter, BbsCallerBecomesAVampireAndIsSavedAtSlotZero) {
   GameDir dir;
   dir.write_config(1, {"SystemName The Rainy City"});
@@ -50,18 +40,7 @@ TEST(NewCharacter, BbsCallerBecomesAVampireAndIsSavedAtSlotZero) {
   door.type("f");
   // The drop file's birth date makes her an adult: no questions, the menu at once.
   ASSERT_TRUE(door.wait_for_output("years old."));
-  ASSERT_TRUE(door.wait_for_output("If you offend easily, choose this\n\r"));
-  door.type("R");
-  ASSERT_TRUE(door.wait_for_output("Is this roll to your liking? (Y/N) "));
-  door.type("y");
-  // Opening, anniversary, the empty car and the man in black, then the choice.
-  ASSERT_TRUE(read_pages(door, 2));
-  ASSERT_TRUE(door.wait_for_output("\"Dammit!\" you groan to yourself."));
-  ASSERT_TRUE(read_pages(door, 2));
-  ASSERT_TRUE(door.wait_for_output(" What do you do?"));
-  door.type("G");
-  ASSERT_TRUE(door.wait_for_output("\"My Childe, you may Kiss your bride.\""));
-  ASSERT_TRUE(read_pages(door, 2));
+  ASSERT_TRUE(e2e::become_a_vampire(door));
 
   // The entry saves the record before the main menu; leave as a caller would.
   door.pump(1500);

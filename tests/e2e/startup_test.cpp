@@ -1,8 +1,14 @@
 // The door from start to the way back to the BBS, run as a sysop or a BBS runs it.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/support/door_process.h"
 #include "e2e/support/game_dir.h"
+#include "players/player_record.h"
 
 namespace {
 
@@ -88,21 +94,94 @@ TEST(Startup, SecondCopyOnTheSameNodeStopsAtTheConflictScreen) {
   EXPECT_EQ(second.wait_exit(), 0);
   EXPECT_TRUE(dir.exists("NODE0001.DAT"));
   EXPECT_TRUE(first.running());
+  EXPECT_NE(
+      dir.read("DOOR.LOG").find("node numbering conflict: NODE0001.DAT is held by a running copy"),
+      std::string::npos)
+      << dir.read("DOOR.LOG");
 
   first.type("qy ");
   EXPECT_EQ(first.wait_exit(), 0);
   EXPECT_FALSE(dir.exists("NODE0001.DAT"));
 }
 
-TEST(Startup, StaleNodeFileIsLeftForTheSysop) {
+TEST(Startup, NodeOfAKilledCopyIsTakenOverAndLogged) {
   GameDir dir;
-  dir.write_local_config(2);
-  dir.write("NODE0002.DAT", "4");
-  DoorProcess door(dir, node(2));
-  ASSERT_TRUE(door.wait_for("ERROR: There is a node numbering conflict!"));
+  dir.write_local_config(1);
+  DoorProcess killed(dir, node(1));
+  reach_title_menu(killed);
+  ASSERT_EQ(::kill(killed.pid(), SIGKILL), 0);
+  EXPECT_EQ(killed.wait_exit(), 128 + SIGKILL);
+  ASSERT_TRUE(dir.exists("NODE0001.DAT")) << "a killed copy cannot clean up";
+
+  DoorProcess next(dir, node(1));
+  reach_title_menu(next);
+  EXPECT_EQ(next.screen_text().find("conflict"), std::string::npos);
+  EXPECT_NE(dir.read("DOOR.LOG")
+                .find("NODE0001.DAT was left by a copy that is no longer running: taken over"),
+            std::string::npos)
+      << dir.read("DOOR.LOG");
+  next.type("qy ");
+  EXPECT_EQ(next.wait_exit(), 0);
+  EXPECT_FALSE(dir.exists("NODE0001.DAT"));
+}
+
+// Presence and combat files name the node in four digits: a larger node is refused
+// before it claims a file or touches the player file, as a missing drop file is.
+TEST(Startup, NodeAbove9999IsRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* how;
+    int drop_file_node;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> env;
+    int node;
+  };
+  const Case cases[] = {
+      {"drop file", 12345, {"-N1"}, {}, 12345},
+      {"TASK", 0, {}, {{"TASK", "10000"}}, 10000},
+      {"command line", 0, {"-N99999"}, {}, 32767},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    GameDir dir;
+    DoorSys caller;
+    caller.node = c.drop_file_node;
+    dir.write_door_sys(caller);
+    PlayerRecord deleted;
+    set_text(deleted.bbs_name, kDeletedMark);
+    dir.write_players({deleted});
+    const std::string players = dir.read("NOCTRA.PLR");
+    RunOptions options = e2e::with_args(c.args);
+    options.env = c.env;
+    StdioDoor door(dir, options);
+    EXPECT_EQ(door.wait_exit(), 2);
+    const std::string node = std::to_string(c.node);
+    EXPECT_NE(door.raw_output().find("NOCTRA cannot run on node " + node +
+                                     ", only on nodes 1 to 9999. Please alert the SysOp!"),
+              std::string::npos)
+        << door.raw_output();
+    EXPECT_NE(door.error_output().find("cannot start on node " + node), std::string::npos)
+        << door.error_output();
+    EXPECT_NE(dir.read("DOOR.LOG").find("cannot start on node " + node), std::string::npos);
+    EXPECT_EQ(door.raw_output().find("Maintenance"), std::string::npos);
+    EXPECT_EQ(dir.read("NOCTRA.PLR"), players) << "the deleted record is not yet dropped";
+    for (const std::string& name : dir.files()) {
+      EXPECT_NE(name.rfind("NODE", 0), 0u) << name;
+    }
+  }
+}
+
+TEST(Startup, Node9999IsTheLastThatRuns) {
+  GameDir dir;
+  DoorSys caller;
+  caller.node = 9999;
+  dir.write_door_sys(caller);
+  StdioDoor door(dir);
+  ASSERT_TRUE(door.wait_for_output("More..."));
+  EXPECT_TRUE(dir.exists("NODE9999.DAT"));
   door.type(" ");
+  ASSERT_TRUE(door.wait_for_output(" Running on Node 9999"));
+  door.type("QY ");
   EXPECT_EQ(door.wait_exit(), 0);
-  EXPECT_EQ(dir.read("NODE0002.DAT"), "4");
 }
 
 TEST(Startup, DroppedLineFreesTheNode) {

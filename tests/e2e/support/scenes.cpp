@@ -15,6 +15,36 @@ namespace e2e {
   return door.wait_for_output("]> ");
 }
 
+::testing::AssertionResult read_pages(ChildProcess& door, int pages) {
+  for (int i = 0; i < pages; ++i) {
+    if (auto shown = door.wait_for_output("More..."); !shown) return shown;
+    door.type(" ");
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult become_a_vampire(ChildProcess& door) {
+  if (auto shown = door.wait_for_output("If you offend easily, choose this\n\r"); !shown) {
+    return shown;
+  }
+  door.type("R");
+  if (auto shown = door.wait_for_output("Is this roll to your liking? (Y/N) "); !shown)
+    return shown;
+  door.type("y");
+  // Opening, anniversary, the empty car and the man in black, then the choice.
+  if (auto shown = read_pages(door, 2); !shown) return shown;
+  if (auto shown = door.wait_for_output("\"Dammit!\" you groan to yourself."); !shown) {
+    return shown;
+  }
+  if (auto shown = read_pages(door, 2); !shown) return shown;
+  if (auto shown = door.wait_for_output(" What do you do?"); !shown) return shown;
+  door.type("G");
+  if (auto shown = door.wait_for_output("\"My Childe, you may Kiss your bride.\""); !shown) {
+    return shown;
+  }
+  return read_pages(door, 2);
+}
+
 ::testing::AssertionResult return_to_bbs(ChildProcess& door) {
   if (auto shown = door.wait_for_output("Press Any Key to Return to "); !shown) return shown;
   door.type(" ");

@@ -13,6 +13,11 @@ namespace e2e {
 // From the start through the title menu's E to the end of the main menu's prompt, for
 // a caller who already has a character.
 ::testing::AssertionResult enter_main_menu(ChildProcess& door);
+// Answers the next pages of a story, each ending in a More prompt, with a key each.
+::testing::AssertionResult read_pages(ChildProcess& door, int pages);
+// A new woman's setup after her gender, for a caller the drop file makes an adult: Rude
+// words, the first roll, the prologue, and the vampire's path, through its last page.
+::testing::AssertionResult become_a_vampire(ChildProcess& door);
 // The last line of the visit and the key it waits for.
 ::testing::AssertionResult return_to_bbs(ChildProcess& door);
 
