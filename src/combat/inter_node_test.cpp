@@ -173,14 +173,7 @@ TEST(CheckChallenge, AMissingPlayerFileEndsTheDoor) {
 // A message is either delivered whole or not at all, and one that cannot be read yet is
 // read later.
 TEST(CombatMessageFaults, AMessageThatCannotBeWrittenWholeIsNotDelivered) {
-  struct Case {
-    const char* name;
-    FileOp op;
-    const char* file;
-    Fault fault;
-    int times;
-  };
-  const Case cases[] = {
+  const FirstCallFault cases[] = {
       {"draft not created", FileOp::Open, "FITE0002.0001", Fault::Denied, 1},
       {"disk full", FileOp::Write, "FITE0002.0001", Fault::NoSpace, 1},
       {"I/O error", FileOp::Write, "FITE0002.0001", Fault::IoError, 1},
@@ -189,14 +182,14 @@ TEST(CombatMessageFaults, AMessageThatCannotBeWrittenWholeIsNotDelivered) {
       {"close fails", FileOp::Close, "FITE0002.0001", Fault::IoError, 1},
       {"rename fails", FileOp::Rename, "FITE0002.DAT", Fault::Denied, 1},
   };
-  for (const Case& c : cases) {
+  for (const FirstCallFault& c : cases) {
     SCOPED_TRACE(c.name);
     TestGame t;
     FaultyFileSystem files;
     t.game.file_system = &files;
     // An older challenge still waits there; a failed send must not spoil it.
     t.write_file("FITE0002.DAT", "older message");
-    files.fail(c.op, c.file, 1, c.fault, c.times);
+    files.fail(c);
     t.game.message.kind = kKindAttack;
     set_text(t.game.message.text, "9");
     send_combat_message(t.game, 2);

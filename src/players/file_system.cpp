@@ -1,7 +1,6 @@
 #include "players/file_system.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,8 +42,28 @@ int RealFileSystem::fstat(int fd, struct stat* info) {
   return ::fstat(fd, info);
 }
 
-int RealFileSystem::flock(int fd, int operation) {
-  return ::flock(fd, operation);
+int RealFileSystem::stat(const std::filesystem::path& path, struct stat* info) {
+  return ::stat(path.c_str(), info);
+}
+
+int RealFileSystem::fchmod(int fd, mode_t mode) {
+  return ::fchmod(fd, mode);
+}
+
+int RealFileSystem::fchown(int fd, uid_t owner, gid_t group) {
+  return ::fchown(fd, owner, group);
+}
+
+int RealFileSystem::lock(int fd, int command, struct flock* range) {
+  int result;
+  do {
+    result = ::fcntl(fd, command, range);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+int RealFileSystem::link(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return ::link(from.c_str(), to.c_str());
 }
 
 int RealFileSystem::rename(const std::filesystem::path& from, const std::filesystem::path& to) {

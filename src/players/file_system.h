@@ -2,6 +2,7 @@
 // that tests can make any of them fail the way a full or broken disk does.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -20,7 +21,12 @@ class FileSystem {
   virtual int ftruncate(int fd, off_t size) = 0;
   virtual int fsync(int fd) = 0;
   virtual int fstat(int fd, struct stat* info) = 0;
-  virtual int flock(int fd, int operation) = 0;
+  virtual int stat(const std::filesystem::path& path, struct stat* info) = 0;
+  virtual int fchmod(int fd, mode_t mode) = 0;
+  virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
+  // fcntl with a record-lock command (F_OFD_SETLK, F_OFD_GETLK, ...).
+  virtual int lock(int fd, int command, struct flock* range) = 0;
+  virtual int link(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   virtual int unlink(const std::filesystem::path& path) = 0;
 };
@@ -36,7 +42,11 @@ class RealFileSystem : public FileSystem {
   int ftruncate(int fd, off_t size) override;
   int fsync(int fd) override;
   int fstat(int fd, struct stat* info) override;
-  int flock(int fd, int operation) override;
+  int stat(const std::filesystem::path& path, struct stat* info) override;
+  int fchmod(int fd, mode_t mode) override;
+  int fchown(int fd, uid_t owner, gid_t group) override;
+  int lock(int fd, int command, struct flock* range) override;
+  int link(const std::filesystem::path& from, const std::filesystem::path& to) override;
   int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   int unlink(const std::filesystem::path& path) override;
 };

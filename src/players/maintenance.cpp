@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -91,7 +93,7 @@ std::vector<unsigned char> survivors(Game& game, const std::vector<unsigned char
 // deleted where they are, as a caller's own ending marks them, so the first start with
 // nobody in the game drops them. A record a running node plays is left alone.
 void mark_expired_in_place(Game& game) {
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDWR);
   if (!file.is_open()) return;
   std::unordered_set<int32_t> playing;
   for (const Presence& p : players_online(game)) {
@@ -105,7 +107,7 @@ void mark_expired_in_place(Game& game) {
     if (!record || deleted(*record) || ages.of(*record) <= game.inactive_expire_days) continue;
     if (playing.count(static_cast<int32_t>(slot)) != 0) continue;
     mark_deleted(*record);
-    if (write_record(file, slot, *record)) ++marked;
+    if (write_record_or_undo(file, slot, *record)) ++marked;
   }
   game.door.log().write(game.door.clock().now(),
                         "maintenance: players are in the game on other nodes, so the player "
@@ -113,19 +115,28 @@ void mark_expired_in_place(Game& game) {
                             std::to_string(marked) + " expired record(s) marked deleted");
 }
 
+void note(Game& game, const std::string& text) {
+  game.door.log().write(game.door.clock().now(), "maintenance: " + text);
+}
+
 // The new file replaces the old in one step and only once its data is on disk, so a
-// door that dies midway leaves either the old file or the complete new one.
+// door that dies midway leaves either the old file or the complete new one. A failure
+// leaves the old file as it was; the sysop finds why in the log.
 void replace_player_file(Game& game, FileHandle& temp, const std::vector<unsigned char>& kept) {
+  FileSystem& files = game.files();
   const auto temp_path = game.path(kTempFile);
   take_mode_and_owner(temp, game.path(kPlayerFile));
-  const bool written = write_all(temp, kept.data(), kept.size()) && ::fsync(temp.fd()) == 0;
-  if (!temp.close() || !written ||
-      std::rename(temp_path.c_str(), game.path(kPlayerFile).c_str()) != 0) {
-    ::unlink(temp_path.c_str());  // the old file stays as it was
+  const bool written = write_all(temp, kept.data(), kept.size()) && files.fsync(temp.fd()) == 0;
+  const int error = errno;
+  if (!temp.close() || !written || files.rename(temp_path, game.path(kPlayerFile)) != 0) {
+    note(game, std::string(kTempFile) + " could not be written or put in place (" +
+                   std::strerror(written ? errno : error) + "); " + std::string(kPlayerFile) +
+                   " is left as it was");
+    files.unlink(temp_path);
     return;
   }
-  FileHandle dir = FileHandle::open(game.dir, O_RDONLY | O_DIRECTORY);
-  if (dir.is_open()) ::fsync(dir.fd());
+  FileHandle dir = FileHandle::open(files, game.dir, O_RDONLY | O_DIRECTORY);
+  if (dir.is_open()) files.fsync(dir.fd());
 }
 
 }  // namespace
@@ -137,7 +148,7 @@ int16_t days_since_stamp(Game& game, std::string_view stamp) {
 void run_maintenance(Game& game) {
   game.door.printf("`bright white`Performing Maintenance... ");
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
   if (!file.is_open()) {
     lock.release();
     game.door.printf("`white`Player Data File Not Found -- Resetting game.\n\r");
@@ -149,16 +160,25 @@ void run_maintenance(Game& game) {
     file.close();
     mark_expired_in_place(game);
   } else {
-    FileHandle temp = FileHandle::open(game.path(kTempFile), O_WRONLY | O_CREAT | O_TRUNC);
+    FileHandle temp =
+        FileHandle::open(game.files(), game.path(kTempFile), O_WRONLY | O_CREAT | O_TRUNC);
     if (!temp.is_open()) {
       file.close();
       lock.release();
       game.door.printf("Error while creating a temporary data file\n\r");
       exit_to_bbs(game);
     }
-    const std::vector<unsigned char> kept = survivors(game, read_whole_records(file));
+    bool unread = false;
+    const std::vector<unsigned char> bytes = read_whole_records(file, &unread);
     file.close();
-    replace_player_file(game, temp, kept);
+    if (unread) {
+      // Copying only what could be read would lose every record after the bad spot.
+      note(game, std::string(kPlayerFile) + " could not be read whole; it is left as it was");
+      temp.close();
+      game.files().unlink(game.path(kTempFile));
+    } else {
+      replace_player_file(game, temp, survivors(game, bytes));
+    }
   }
   file.close();
   lock.release();

@@ -132,14 +132,16 @@ void for_each_record_block(const FileHandle& file,
   }
 }
 
-std::vector<unsigned char> read_whole_records(const FileHandle& file) {
+std::vector<unsigned char> read_whole_records(const FileHandle& file, bool* failed) {
   std::vector<unsigned char> bytes(static_cast<std::size_t>(record_count(file)) *
                                    kPlayerRecordSize);
   std::size_t done = 0;
+  if (failed) *failed = false;
   while (done < bytes.size()) {
     ssize_t n = file.files().pread(file.fd(), bytes.data() + done, bytes.size() - done,
                                    static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && failed) *failed = true;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
@@ -149,13 +151,14 @@ std::vector<unsigned char> read_whole_records(const FileHandle& file) {
 }
 
 void take_mode_and_owner(const FileHandle& file, const std::filesystem::path& old) {
+  FileSystem& files = file.files();
   struct stat info {};
-  if (::stat(old.c_str(), &info) != 0) return;
+  if (files.stat(old, &info) != 0) return;
   // Owner and group first: a change of owner may clear the set-id bits of the mode.
-  if (::fchown(file.fd(), info.st_uid, info.st_gid) != 0) {
-    (void)::fchown(file.fd(), static_cast<uid_t>(-1), info.st_gid);  // the group alone
+  if (files.fchown(file.fd(), info.st_uid, info.st_gid) != 0) {
+    (void)files.fchown(file.fd(), static_cast<uid_t>(-1), info.st_gid);  // the group alone
   }
-  (void)::fchmod(file.fd(), info.st_mode & 07777);
+  (void)files.fchmod(file.fd(), info.st_mode & 07777);
 }
 
 bool write_all(const FileHandle& file, const unsigned char* bytes, std::size_t size) {

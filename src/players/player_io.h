@@ -25,9 +25,6 @@ class FileHandle {
 
   static FileHandle open(FileSystem& files, const std::filesystem::path& path, int flags,
                          int mode = 0644);
-  static FileHandle open(const std::filesystem::path& path, int flags, int mode = 0644) {
-    return open(real_file_system(), path, flags, mode);
-  }
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   // The file system the file was opened through; every operation on it goes there.
@@ -61,7 +58,8 @@ class SlotUndo {
 // write_record, but a failed write leaves the slot as it was: no half-written record.
 bool write_record_or_undo(const FileHandle& file, int64_t slot, const PlayerRecord& record);
 // Every byte of the file from its start, in whole records.
-std::vector<unsigned char> read_whole_records(const FileHandle& file);
+// failed, when given, tells a read error (the records after it are missing) from the end.
+std::vector<unsigned char> read_whole_records(const FileHandle& file, bool* failed = nullptr);
 // Gives a file about to be renamed over old the mode, group and owner of old, as far as
 // this process may set them, so a file shared between the users of several nodes stays
 // shared. Nothing when old does not exist.

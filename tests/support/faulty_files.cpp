@@ -1,5 +1,7 @@
 #include "support/faulty_files.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 
 void FaultyFileSystem::fail(FileOp op, std::string name, int nth, Fault fault, int times) {
@@ -46,6 +48,9 @@ int fail_with(Fault fault) {
 int FaultyFileSystem::open(const std::filesystem::path& path, int flags, mode_t mode) {
   const std::string name = path.filename().string();
   if (const Fault* fault = strike(FileOp::Open, name)) return fail_with(*fault);
+  if (read_only_ && (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0) {
+    return fail_with(Fault::Denied);
+  }
   const int fd = RealFileSystem::open(path, flags, mode);
   if (fd >= 0) names_[fd] = name;
   return fd;
@@ -94,12 +99,38 @@ int FaultyFileSystem::fstat(int fd, struct stat* info) {
   return RealFileSystem::fstat(fd, info);
 }
 
-int FaultyFileSystem::flock(int fd, int operation) {
+int FaultyFileSystem::stat(const std::filesystem::path& path, struct stat* info) {
+  if (const Fault* fault = strike(FileOp::Stat, path.filename().string())) {
+    return fail_with(*fault);
+  }
+  return RealFileSystem::stat(path, info);
+}
+
+int FaultyFileSystem::fchmod(int fd, mode_t mode) {
+  if (const Fault* fault = strike_fd(FileOp::Owner, fd)) return fail_with(*fault);
+  return RealFileSystem::fchmod(fd, mode);
+}
+
+int FaultyFileSystem::fchown(int fd, uid_t owner, gid_t group) {
+  if (const Fault* fault = strike_fd(FileOp::Owner, fd)) return fail_with(*fault);
+  return RealFileSystem::fchown(fd, owner, group);
+}
+
+int FaultyFileSystem::lock(int fd, int command, struct flock* range) {
   if (const Fault* fault = strike_fd(FileOp::Lock, fd)) return fail_with(*fault);
-  return RealFileSystem::flock(fd, operation);
+  return RealFileSystem::lock(fd, command, range);
+}
+
+int FaultyFileSystem::link(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (read_only_) return fail_with(Fault::Denied);
+  if (const Fault* fault = strike(FileOp::Link, to.filename().string())) {
+    return fail_with(*fault);
+  }
+  return RealFileSystem::link(from, to);
 }
 
 int FaultyFileSystem::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (read_only_) return fail_with(Fault::Denied);
   if (const Fault* fault = strike(FileOp::Rename, to.filename().string())) {
     return fail_with(*fault);
   }
@@ -107,6 +138,7 @@ int FaultyFileSystem::rename(const std::filesystem::path& from, const std::files
 }
 
 int FaultyFileSystem::unlink(const std::filesystem::path& path) {
+  if (read_only_) return fail_with(Fault::Denied);
   if (const Fault* fault = strike(FileOp::Unlink, path.filename().string())) {
     return fail_with(*fault);
   }

@@ -10,11 +10,34 @@
 
 #include "players/file_system.h"
 
-enum class FileOp { Open, Read, Write, Truncate, Sync, Stat, Lock, Rename, Unlink, Close };
+// Stat counts stat and fstat; Owner counts fchmod and fchown; Lock the fcntl record locks.
+enum class FileOp {
+  Open,
+  Read,
+  Write,
+  Truncate,
+  Sync,
+  Stat,
+  Owner,
+  Lock,
+  Link,
+  Rename,
+  Unlink,
+  Close
+};
 // ShortWrite writes half of what was asked and reports that; on other calls it is ENOSPC.
 enum class Fault { NoSpace, IoError, Denied, ShortWrite };
 
 inline constexpr int kEveryCallAfter = -1;
+
+// One row of a fault table: the first call of op on file fails, and times-1 after it.
+struct FirstCallFault {
+  const char* name;
+  FileOp op;
+  const char* file;
+  Fault fault;
+  int times = 1;
+};
 
 class FaultyFileSystem : public RealFileSystem {
  public:
@@ -22,6 +45,10 @@ class FaultyFileSystem : public RealFileSystem {
   // part; "" for any file), that call and times-1 after it fail with fault. A rename
   // counts under the name it gives.
   void fail(FileOp op, std::string name, int nth, Fault fault, int times = 1);
+  void fail(const FirstCallFault& row) { fail(row.op, row.file, 1, row.fault, row.times); }
+  // A game directory nobody may write in: every open for writing, every new name and
+  // every removal fails with EACCES from now on.
+  void make_read_only() { read_only_ = true; }
   // Calls of op on name made so far, failed ones included.
   int calls(FileOp op, const std::string& name) const;
 
@@ -33,7 +60,11 @@ class FaultyFileSystem : public RealFileSystem {
   int ftruncate(int fd, off_t size) override;
   int fsync(int fd) override;
   int fstat(int fd, struct stat* info) override;
-  int flock(int fd, int operation) override;
+  int stat(const std::filesystem::path& path, struct stat* info) override;
+  int fchmod(int fd, mode_t mode) override;
+  int fchown(int fd, uid_t owner, gid_t group) override;
+  int lock(int fd, int command, struct flock* range) override;
+  int link(const std::filesystem::path& from, const std::filesystem::path& to) override;
   int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   int unlink(const std::filesystem::path& path) override;
 
@@ -51,6 +82,7 @@ class FaultyFileSystem : public RealFileSystem {
   std::vector<Rule> rules_;
   std::map<std::pair<FileOp, std::string>, int> counts_;
   std::map<int, std::string> names_;  // open descriptors and their file names
+  bool read_only_ = false;
 };
 
 // Sets errno for fault and returns -1, the way a failed call reports.
