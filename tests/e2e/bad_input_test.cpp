@@ -59,10 +59,10 @@ const Row kRows[] = {
      "is larger than any drop file", false},
     {"config with overlong lines and junk values",
      [](const GameDir& d) {
-       d.write_config(1, {"BBSDir bbs1", "SystemName The Rainy City",
-                          std::string(5000, 'x') + " INACTIVEEXPIRE 0",
-                          "INACTIVEEXPIRE thirty", "MOVES lots",
-                          "MOVES " + std::string(300, '9'), std::string(100000, ';')});
+       d.write_config(
+           1, {"BBSDir bbs1", "SystemName The Rainy City",
+               std::string(5000, 'x') + " INACTIVEEXPIRE 0", "INACTIVEEXPIRE thirty", "MOVES lots",
+               "MOVES " + std::string(300, '9'), std::string(100000, ';')});
      },
      "Performing Maintenance... done.", true},
 };
