@@ -1,6 +1,6 @@
 # Thin front to CMake: `make play` starts a local game, `make test` runs every test.
 PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
-            libvterm-dev libtelnet-dev faketime clang-format lrzsz
+            libvterm-dev libtelnet-dev faketime clang-format lrzsz chromium
 PRESET ?= default
 BUILD_DIR := build
 ifeq ($(PRESET),ci)
@@ -11,7 +11,7 @@ BUILD_DIR := build-asan
 endif
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build play test bench format format-check clean
+.PHONY: all deps build play test bench compare format format-check clean
 
 all: build
 
@@ -32,10 +32,11 @@ build: deps
 	@cmake --preset $(PRESET) >/dev/null
 	@env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Only the program: a first game should not wait for the test suites to compile.
+# Only the programs (the door and the sysop's tool): a first game should not wait for the
+# test suites to compile.
 play: deps
 	@cmake --preset $(PRESET) >/dev/null
-	@env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD_DIR) -j $(JOBS) --target noctra
+	@env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD_DIR) -j $(JOBS) --target noctra noctra-sysop
 	@sh tools/prepare_play.sh $(BUILD_DIR)
 	@cd $(BUILD_DIR)/play && ../noctra -N1
 
@@ -47,6 +48,12 @@ bench: deps
 	@cmake --preset bench >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target noctra_bench
 	@./build-bench/noctra_bench
+
+# Whole-process figures beside the machine's own tools (bench/compare.sh).
+compare: deps
+	@cmake --preset bench >/dev/null
+	@cmake --build build-bench -j $(JOBS) --target noctra
+	@sh bench/compare.sh build-bench
 
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
 

@@ -2,6 +2,8 @@
 # The layers of the source tree, lowest first; a file may include headers of its own
 # layer and of the layers below it, never above:
 #   kit <- core (game, output, players) <- places (creation, progression, town, combat) <- door
+# and beside the places and the door, the sysop's tool (sysop), which may include the kit
+# and the core only, and which nothing else includes.
 # Test support under tests/ takes the highest layer it includes, so a kit test that
 # pulls in the game through a helper is caught too. Prints every include that runs up
 # and exits 1 if there is one.
@@ -14,10 +16,14 @@ layer_of_dir() {
     game | output | players) echo 1 ;;
     creation | progression | town | combat) echo 2 ;;
     door) echo 3 ;;
-    sysop) echo 2 ;;
+    sysop) echo "$sysop_layer" ;;
     *) echo -1 ;;
   esac
 }
+
+# Above every other layer, so that any include of it from elsewhere runs up.
+sysop_layer=9
+core_layer=1
 
 declare -A support_layer
 
@@ -59,7 +65,10 @@ while read -r file; do
   [ -f "$file" ] || continue # deleted but not yet committed
   while IFS=: read -r line inc; do
     l=$(layer_of_include "$inc")
-    if [ "$l" -gt "$own" ]; then
+    if [ "$own" -eq "$sysop_layer" ] && [ "$l" -gt "$core_layer" ] && [ "$l" -ne "$sysop_layer" ]; then
+      echo "$file:$line: includes \"$inc\"; the sysop's tool may use only the kit and the core"
+      bad=1
+    elif [ "$l" -gt "$own" ]; then
       echo "$file:$line: includes \"$inc\", a layer above src/$dir"
       bad=1
     fi
@@ -69,7 +78,7 @@ done < <(git ls-files --cached --others --exclude-standard 'src/*.h' 'src/*.cpp'
   find src -name '*.h' -o -name '*.cpp')
 
 if [ "$bad" -ne 0 ]; then
-  echo "Layer check failed: kit <- core (game, output, players) <- places (creation, progression, town, combat) <- door"
+  echo "Layer check failed: kit <- core (game, output, players) <- places (creation, progression, town, combat) <- door; core <- sysop"
   exit 1
 fi
 echo "Layer check passed."

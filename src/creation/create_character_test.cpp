@@ -179,6 +179,20 @@ TEST_F(Handle, IsAskedAgainWhenEmptyOrNotConfirmed) {
   EXPECT_TRUE(has(text, "\n\r\n\rIs Right one correct? (Y/N) "));
 }
 
+TEST_F(Handle, AndTheCallersNameShowTheirMarkupAsTyped) {
+  TestGame t;
+  t.door.session.caller_birth_date = "05-12-70";
+  start(t);
+  t.types("R");
+  finish(t, 'd');
+  create_character(t.game, "Van `bright redHelsing@X4F");
+  EXPECT_TRUE(has(t.text(), "User Name/Handle: Van `bright redHelsing@X4F\n\r")) << t.text();
+  TestGame typed;
+  typed.types("Ra`bright redzor\ry");
+  enter_handle(typed.game);
+  EXPECT_TRUE(has(typed.text(), "Is Ra`bright redzor correct? (Y/N) ")) << typed.text();
+}
+
 using Rolls = CreationTest;
 
 TEST_F(Rolls, FifthRollIsKeptWithTheLevelsMessage) {

@@ -109,8 +109,8 @@ const Row kRows[] = {
      }},
     {"player file of random bytes around a player",
      [](Board& b) {
-       b.write_file("NOCTRA.PLR", random_bytes(3 * kPlayerRecordSize, 9) + bytes_of(b.me) +
-                                      random_bytes(60, 11));
+       b.write_file("NOCTRA.PLR",
+                    random_bytes(3 * kPlayerRecordSize, 9) + bytes_of(b.me) + random_bytes(60, 11));
      },
      [](Board& b) { run_maintenance(b.game); }, "Performing Maintenance... done.", false,
      [](const Board& b) { EXPECT_EQ(b.handles(), std::vector<std::string>{"Me"}); }},

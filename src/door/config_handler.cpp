@@ -45,5 +45,7 @@ void on_config_line(Game& game, std::string_view keyword, std::string_view value
     set_from(game, game.moves_per_day, keyword, value);
   } else if (keyword == "INACTIVEEXPIRE") {
     set_from(game, game.inactive_expire_days, keyword, value);
+  } else if (keyword == "SCOREBULLETINS") {
+    game.bulletin_dir = value.empty() ? std::string(".") : std::string(value);
   }
 }

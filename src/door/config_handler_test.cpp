@@ -13,13 +13,15 @@ TEST(ConfigHandler, GameKeywordsFromARealFile) {
                "moves 40\r\n"
                "InactiveExpire 14 ; two weeks\r\n"
                ";MOVES 99\r\n"
-               "SystemName The Crypt\r\n");
+               "SystemName The Crypt\r\n"
+               "ScoreBulletins /srv/www/scores\r\n");
   kit::KitConfig config;
   ASSERT_TRUE(kit::read_config_file(
       t.path("NOCTRA07.CFG"), config,
       [&](const std::string& k, const std::string& v) { on_config_line(t.game, k, v); }));
   EXPECT_EQ(t.game.moves_per_day, 40);
   EXPECT_EQ(t.game.inactive_expire_days, 14);
+  EXPECT_EQ(t.game.bulletin_dir, "/srv/www/scores");
 }
 
 TEST(ConfigHandler, ValuesTakenAsWritten) {
@@ -50,6 +52,9 @@ TEST(ConfigHandler, LaterLineWinsAndOtherKeywordsChangeNothing) {
   on_config_line(t.game, "NODE", "4");
   EXPECT_EQ(t.game.moves_per_day, 33);
   EXPECT_EQ(t.game.inactive_expire_days, 0);
+  EXPECT_EQ(t.game.bulletin_dir, "") << "no bulletins unless asked for";
+  on_config_line(t.game, "SCOREBULLETINS", "");
+  EXPECT_EQ(t.game.bulletin_dir, ".") << "the keyword alone: the game directory";
 }
 
 }  // namespace

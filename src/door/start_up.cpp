@@ -11,6 +11,7 @@
 #include "output/screen_helpers.h"
 #include "players/maintenance.h"
 #include "players/presence.h"
+#include "players/score_bulletin.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ void start_up(Game& game, int argc, const char* const* argv) {
   show_intro(game);
   seed_random(game);
   run_maintenance(game);
+  write_daily_bulletins(game);
   title_menu(game);
   exit_to_bbs(game);
 }

@@ -25,6 +25,8 @@ struct Game {
   // Settings of the configuration file.
   int16_t moves_per_day = 25;
   int16_t inactive_expire_days = 30;
+  // SCOREBULLETINS: where the day's first start writes the score bulletins; empty: never.
+  std::string bulletin_dir;
 
   // This node and the command line.
   int16_t node_number = 0;

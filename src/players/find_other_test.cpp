@@ -95,6 +95,16 @@ TEST_F(FindOther, EmptyTextOffersEveryPlayerIncludingDeleted) {
   }
 }
 
+TEST_F(FindOther, HandlesAndTheTypedTextShowTheirMarkupAsTyped) {
+  t.write_players({make_player("me", "Hunter Me"), make_player("a", "Ra`bright redzor@X4F", true)});
+  t.game.current_slot = 0;
+  t.game.current = t.record(0);
+  t.types("n ");
+  EXPECT_FALSE(find("`b"));
+  EXPECT_NE(t.text().find(asked("Ra`bright redzor@X4F")), std::string::npos) << t.text();
+  EXPECT_NE(t.text().find("Sorry, can't find `b..."), std::string::npos) << t.text();
+}
+
 TEST_F(FindOther, CallerIsAskedWithThePlayerFileUnlocked) {
   auto line = std::make_unique<LockWatchingLine>(t.path("NOCTRA.PLX"));
   LockWatchingLine* watch = line.get();

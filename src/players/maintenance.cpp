@@ -3,11 +3,13 @@
 #include "players/maintenance.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -52,41 +54,78 @@ int16_t days_between(std::time_t from, std::time_t now) {
   return static_cast<int16_t>(days);
 }
 
-bool deleted(const PlayerRecord& record) {
-  return text_of(record.bbs_name) == kDeletedMark;
-}
-
-// The age of each record's last_played in days. Stamps repeat a lot, so each is
-// converted once.
+// The age of each record's last_played in days. Stamps repeat a lot (most records of a
+// file were played on a handful of days), so each is converted once.
 class Ages {
  public:
   explicit Ages(Game& game) : now_(game.door.clock().now()) {}
-  int16_t of(const PlayerRecord& record) {
-    const std::string stamp(text_of(record.last_played));
+  int16_t of(std::string_view stamp) {
     auto age = ages_.find(stamp);
-    if (age == ages_.end())
-      age = ages_.emplace(stamp, days_between(midnight_of(stamp), now_)).first;
+    if (age == ages_.end()) {
+      age = ages_.emplace(std::string(stamp), days_between(midnight_of(stamp), now_)).first;
+    }
     return age->second;
   }
 
  private:
+  // Looked up by the stamp's text without making a string of it first.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   std::time_t now_;
-  std::unordered_map<std::string, int16_t> ages_;
+  std::unordered_map<std::string, int16_t, Hash, std::equal_to<>> ages_;
 };
 
-// The surviving records, in order.
-std::vector<unsigned char> survivors(Game& game, const std::vector<unsigned char>& bytes) {
+// What the maintenance reads of a stored record, straight from its bytes: whether it is
+// deleted, and the day it was last played.
+bool deleted_at(const unsigned char* record) {
+  const auto* name = reinterpret_cast<const char*>(record + player_offset::kBbsName);
+  return text_of(*reinterpret_cast<const char(*)[sizeof PlayerRecord::bbs_name]>(name)) ==
+         kDeletedMark;
+}
+
+std::string_view last_played_at(const unsigned char* record) {
+  const auto* stamp = reinterpret_cast<const char*>(record + player_offset::kLastPlayed);
+  return text_of(*reinterpret_cast<const char(*)[sizeof PlayerRecord::last_played]>(stamp));
+}
+
+// Deleted, or away for longer than the configuration allows.
+bool dropped(Game& game, Ages& ages, const unsigned char* record) {
+  return deleted_at(record) || ages.of(last_played_at(record)) > game.inactive_expire_days;
+}
+
+// How many records the clean-up would drop: a read-only pass, so a file with nothing to
+// drop is never rewritten.
+int64_t count_dropped(Game& game, const FileHandle& file, bool& read_whole) {
   Ages ages(game);
+  int64_t count = 0;
+  read_whole =
+      for_each_record_block(file, [&](const unsigned char* records, std::size_t n, int64_t) {
+        for (std::size_t i = 0; i < n; ++i)
+          count += dropped(game, ages, records + i * kPlayerRecordSize);
+      });
+  return count;
+}
+
+// Copies the surviving records, in order, into the new file a block at a time, so even
+// a large file is one pass through a small buffer. The records are copied as the bytes
+// they are, never decoded and encoded again. False when a read or a write failed.
+bool copy_survivors(Game& game, const FileHandle& from, const FileHandle& to) {
+  Ages ages(game);
+  bool written = true;
   std::vector<unsigned char> kept;
-  kept.reserve(bytes.size());
-  for (std::size_t at = 0; at + kPlayerRecordSize <= bytes.size(); at += kPlayerRecordSize) {
-    const PlayerRecord record = decode_player(bytes.data() + at);
-    if (!deleted(record) && ages.of(record) <= game.inactive_expire_days) {
-      kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                  bytes.begin() + static_cast<std::ptrdiff_t>(at + kPlayerRecordSize));
-    }
-  }
-  return kept;
+  const bool read_whole =
+      for_each_record_block(from, [&](const unsigned char* records, std::size_t count, int64_t) {
+        kept.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+          const unsigned char* record = records + i * kPlayerRecordSize;
+          if (!dropped(game, ages, record))
+            kept.insert(kept.end(), record, record + kPlayerRecordSize);
+        }
+        if (written && !kept.empty()) written = write_all(to, kept.data(), kept.size());
+      });
+  return written && read_whole;
 }
 
 // With players in the game elsewhere nothing may move: expired records are only marked
@@ -99,13 +138,23 @@ void mark_expired_in_place(Game& game) {
   for (const Presence& p : players_online(game)) {
     if (node_is_running(game, p.node)) playing.insert(p.slot);
   }
+  // One pass finds them; only those records are read again and written.
   Ages ages(game);
-  const int64_t count = record_count(file);
+  std::vector<int64_t> expired;
+  for_each_record_block(file, [&](const unsigned char* records, std::size_t count, int64_t first) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const int64_t slot = first + static_cast<int64_t>(i);
+      const unsigned char* record = records + i * kPlayerRecordSize;
+      if (deleted_at(record) || ages.of(last_played_at(record)) <= game.inactive_expire_days) {
+        continue;
+      }
+      if (playing.count(static_cast<int32_t>(slot)) == 0) expired.push_back(slot);
+    }
+  });
   int marked = 0;
-  for (int64_t slot = 0; slot < count; ++slot) {
+  for (const int64_t slot : expired) {
     std::optional<PlayerRecord> record = read_record(file, slot);
-    if (!record || deleted(*record) || ages.of(*record) <= game.inactive_expire_days) continue;
-    if (playing.count(static_cast<int32_t>(slot)) != 0) continue;
+    if (!record) continue;
     mark_deleted(*record);
     if (write_record_or_undo(file, slot, *record)) ++marked;
   }
@@ -121,22 +170,35 @@ void note(Game& game, const std::string& text) {
 
 // The new file replaces the old in one step and only once its data is on disk, so a
 // door that dies midway leaves either the old file or the complete new one. A failure
-// leaves the old file as it was; the sysop finds why in the log.
-void replace_player_file(Game& game, FileHandle& temp, const std::vector<unsigned char>& kept) {
+// leaves the old file as it was; the sysop finds it in the log.
+void replace_player_file(Game& game, FileHandle& temp, bool written) {
   FileSystem& files = game.files();
   const auto temp_path = game.path(kTempFile);
   take_mode_and_owner(temp, game.path(kPlayerFile));
-  const bool written = write_all(temp, kept.data(), kept.size()) && files.fsync(temp.fd()) == 0;
-  const int error = errno;
+  written = written && files.fsync(temp.fd()) == 0;
   if (!temp.close() || !written || files.rename(temp_path, game.path(kPlayerFile)) != 0) {
-    note(game, std::string(kTempFile) + " could not be written or put in place (" +
-                   std::strerror(written ? errno : error) + "); " + std::string(kPlayerFile) +
-                   " is left as it was");
+    note(game, std::string(kTempFile) + " could not be written whole or put in place; " +
+                   std::string(kPlayerFile) + " is left as it was");
     files.unlink(temp_path);
     return;
   }
   FileHandle dir = FileHandle::open(files, game.dir, O_RDONLY | O_DIRECTORY);
   if (dir.is_open()) files.fsync(dir.fd());
+}
+
+enum class CloseUp { Nothing, Needed, Unreadable };
+
+// A file with nothing to drop and no partial record at its end would be rewritten
+// byte for byte: it is left as it is. One that cannot be read whole is left too, since
+// copying what could be read would lose every record after the bad spot.
+CloseUp what_to_close_up(Game& game, const FileHandle& file) {
+  struct stat st {};
+  bool read_whole = true;
+  const int64_t dropping = count_dropped(game, file, read_whole);
+  if (!read_whole || file.files().fstat(file.fd(), &st) != 0) return CloseUp::Unreadable;
+  const bool whole_records =
+      st.st_size == record_count(file) * static_cast<int64_t>(kPlayerRecordSize);
+  return whole_records && dropping == 0 ? CloseUp::Nothing : CloseUp::Needed;
 }
 
 }  // namespace
@@ -168,17 +230,17 @@ void run_maintenance(Game& game) {
       game.door.printf("Error while creating a temporary data file\n\r");
       exit_to_bbs(game);
     }
-    bool unread = false;
-    const std::vector<unsigned char> bytes = read_whole_records(file, &unread);
-    file.close();
-    if (unread) {
-      // Copying only what could be read would lose every record after the bad spot.
+    const CloseUp close_up = what_to_close_up(game, file);
+    if (close_up == CloseUp::Unreadable) {
       note(game, std::string(kPlayerFile) + " could not be read whole; it is left as it was");
+    }
+    if (close_up == CloseUp::Needed) {
+      replace_player_file(game, temp, copy_survivors(game, file, temp));
+    } else {
       temp.close();
       game.files().unlink(game.path(kTempFile));
-    } else {
-      replace_player_file(game, temp, survivors(game, bytes));
     }
+    file.close();
   }
   file.close();
   lock.release();

@@ -72,6 +72,22 @@ TEST_F(Maintenance, TornLastRecordIsNotCopied) {
   EXPECT_EQ(t.read_file("NOCTRA.PLR").size(), 2u * 172);
 }
 
+// Nothing to drop: the file is not rewritten (the same file, not a copy renamed over it).
+TEST_F(Maintenance, FileWithNothingToDropIsLeftAsItIs) {
+  t.write_players({played("A", 0), played("B", 3)});
+  const std::string before = t.read_file("NOCTRA.PLR");
+  struct stat old_file {};
+  ASSERT_EQ(::stat(t.path("NOCTRA.PLR").c_str(), &old_file), 0);
+  run_maintenance(t.game);
+  struct stat now {};
+  ASSERT_EQ(::stat(t.path("NOCTRA.PLR").c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, old_file.st_ino);
+  EXPECT_EQ(t.read_file("NOCTRA.PLR"), before);
+  EXPECT_EQ(t.text(), "Performing Maintenance... done.\n\r");
+  EXPECT_FALSE(t.exists("NOCTRA.TMP"));
+  EXPECT_FALSE(lock_present(t));
+}
+
 TEST_F(Maintenance, BusyBoardMarksExpiredRecordsWhereTheyAre) {
   PlayerRecord playing = played("Playing", 90);  // in the game on node 2 at slot 1
   t.write_players({played("Gone", 90), playing, played("Kept", 0), played("Old", 31)});

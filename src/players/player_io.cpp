@@ -106,7 +106,7 @@ bool write_record_or_undo(const FileHandle& file, int64_t slot, const PlayerReco
   return false;
 }
 
-void for_each_record_block(const FileHandle& file,
+bool for_each_record_block(const FileHandle& file,
                            const std::function<void(const unsigned char* records, std::size_t count,
                                                     int64_t first_slot)>& use) {
   constexpr std::size_t kBlockRecords = 1024;  // 172 KiB: a few large reads, little memory
@@ -119,7 +119,8 @@ void for_each_record_block(const FileHandle& file,
                            static_cast<off_t>(slot * static_cast<int64_t>(kPlayerRecordSize) +
                                               static_cast<int64_t>(held)));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the end, or the file shrank under us: a partial record is dropped
+    if (n < 0) return false;
+    if (n == 0) return true;  // the end, or the file shrank under us: a partial record is dropped
     held += static_cast<std::size_t>(n);
     const std::size_t count = held / kPlayerRecordSize;
     if (count == 0) continue;

@@ -25,6 +25,11 @@ class FileHandle {
 
   static FileHandle open(FileSystem& files, const std::filesystem::path& path, int flags,
                          int mode = 0644);
+  // On the real file system: for files the game's seam does not cover (the sysop's
+  // tool, bulletins written elsewhere). The game's own files go through game.files().
+  static FileHandle open(const std::filesystem::path& path, int flags, int mode = 0644) {
+    return open(real_file_system(), path, flags, mode);
+  }
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   // The file system the file was opened through; every operation on it goes there.
@@ -66,8 +71,8 @@ std::vector<unsigned char> read_whole_records(const FileHandle& file, bool* fail
 void take_mode_and_owner(const FileHandle& file, const std::filesystem::path& old);
 // Reads the file's whole records from the start in blocks of many records, handing each
 // block to use(records, count, first_slot): one pass over a large file without holding
-// all of it in memory.
-void for_each_record_block(const FileHandle& file,
+// all of it in memory. False when a read failed: the records after it were not seen.
+bool for_each_record_block(const FileHandle& file,
                            const std::function<void(const unsigned char* records, std::size_t count,
                                                     int64_t first_slot)>& use);
 // Writes all of bytes, retrying short writes.

@@ -126,4 +126,12 @@ TEST(PlayerList, MissingFile) {
   EXPECT_FALSE(lock_present(t));
 }
 
+TEST(PlayerList, HandlesShowTheirMarkupAsTyped) {
+  TestGame t;
+  t.write_players({make_player("bbs", "Ra`bright redzor@X4F")});
+  t.types(" ");
+  list_players(t.game);
+  EXPECT_NE(t.text().find("     Ra`bright redzor@X4F  "), std::string::npos) << t.text();
+}
+
 }  // namespace

@@ -19,19 +19,6 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// NODE followed by four digits and .DAT; anything else matching NODE*.DAT is foreign.
-std::optional<int16_t> node_in_name(std::string_view name) {
-  if (name.size() < 8 || name.substr(0, 4) != "NODE") return std::nullopt;
-  if (name.substr(name.size() - 4) != ".DAT") return std::nullopt;
-  if (name.size() != 12) return std::nullopt;
-  int node = 0;
-  for (char c : name.substr(4, 4)) {
-    if (!is_digit(c)) return std::nullopt;
-    node = node * 10 + (c - '0');
-  }
-  return static_cast<int16_t>(node);
-}
-
 // The decimal number at the start of the content; nothing for an empty or foreign file.
 std::optional<int32_t> slot_in_file(const FileHandle& file) {
   char text[16] = {};
@@ -47,6 +34,19 @@ std::optional<int32_t> slot_in_file(const FileHandle& file) {
 }
 
 }  // namespace
+
+std::optional<int16_t> node_in_file_name(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + 8 || name.substr(0, prefix.size()) != prefix) {
+    return std::nullopt;
+  }
+  if (name.substr(name.size() - 4) != ".DAT") return std::nullopt;
+  int node = 0;
+  for (char c : name.substr(prefix.size(), 4)) {
+    if (!is_digit(c)) return std::nullopt;
+    node = node * 10 + (c - '0');
+  }
+  return static_cast<int16_t>(node);
+}
 
 void write_presence(Game& game, int16_t slot) {
   char text[16];
@@ -66,7 +66,7 @@ std::vector<Presence> players_online(Game& game) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(game.dir, error)) {
     const std::string name = entry.path().filename().string();
-    const auto node = node_in_name(name);
+    const auto node = node_in_file_name(name, "NODE");
     if (!node) continue;
     FileHandle file = FileHandle::open(game.files(), entry.path(), O_RDONLY);
     if (!file.is_open()) continue;
@@ -88,4 +88,12 @@ bool other_node_in_game(Game& game) {
     if (p.name != own && node_is_running(game, p.node)) return true;
   }
   return false;
+}
+
+bool remove_stale_presence(const Game& game, int node) {
+  PresenceClaim claim;
+  const bool stale =
+      claim.claim(game.path(presence_file_name(node))) == PresenceClaim::Outcome::TakenOver;
+  claim.release();  // removes the file, which is no running copy's
+  return stale;
 }

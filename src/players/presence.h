@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,9 @@
 struct Game;
 
 std::string presence_file_name(int node);
+// The node of a file named prefix, four digits and .DAT (NODE0003.DAT, FITE0012.DAT);
+// nothing for any other name.
+std::optional<int16_t> node_in_file_name(std::string_view name, std::string_view prefix);
 
 // This node's presence file, held open under a lock for as long as the door runs: the
 // lock, not the file, is what tells other nodes that a running copy owns the node, so a
@@ -77,3 +81,7 @@ std::vector<Presence> players_online(Game& game);
 // True while a node other than this one has a player in the game: its presence file
 // names a slot and is held by a running copy (a file left by a dead node is not).
 bool other_node_in_game(Game& game);
+// Removes node's presence file unless a running copy holds it, by the door's own
+// take-over of a file left behind, so a copy starting on that node meanwhile finds it
+// held or free. True when a file was removed.
+bool remove_stale_presence(const Game& game, int node);

@@ -105,4 +105,10 @@ TEST(CharacterSheet, ChangesAndSavesNothing) {
   EXPECT_TRUE(encode_player(t.record(0)) == encode_player(p));
 }
 
+TEST(CharacterSheet, HandleShowsItsMarkupAsTyped) {
+  TestGame t;
+  EXPECT_EQ(sheet_of(t, make_player("Ann Caller", "Night`bright redshade@X4F")).substr(0, 40),
+            "       Name: Night`bright redshade@X4F\n\r");
+}
+
 }  // namespace

@@ -196,4 +196,17 @@ TEST(EnterGame, MaintenanceElsewhereDuringTheNoticeMovesNoRecords) {
   before_exit(t.game);
 }
 
+TEST(EnterGame, AttackersHandleShowsItsMarkupAsTyped) {
+  TestGame t;
+  PlayerRecord me = make_player("Test Caller", "Me");
+  set_text(me.last_played, stamp_days_ago(t, 1));
+  set_text(me.last_attacker, "Fa`bright redng@X4F");
+  t.write_players({me});
+  t.types(" ");
+  EXPECT_EQ(t.run([&] { enter_game(t.game, "Test Caller"); }), std::nullopt);
+  EXPECT_NE(t.text().find("While you were away, Fa`bright redng@X4F attacked you!"),
+            std::string::npos)
+      << t.text();
+}
+
 }  // namespace

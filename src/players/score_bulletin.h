@@ -1,0 +1,51 @@
+// Score bulletins: the best players by experience and the count of hunters against
+// vampires, written as SCORES.ANS (CP437 with ANSI colour), SCORES.ASC and SCORES.HTML.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "players/player_record.h"
+
+struct Game;
+
+inline constexpr int kDefaultBulletinTop = 10;
+inline constexpr int kMostBulletinTop = 100;
+// Lines of one bulletin screen, and its width: one column short of 80, so that a
+// terminal that wraps at the last column never adds a blank line.
+inline constexpr int kBulletinScreenLines = 24;
+inline constexpr int kBulletinColumns = 79;
+
+struct ScoreRow {
+  int rank;
+  std::string handle;  // as stored: CP437 text typed by a caller
+  int16_t level;
+  int16_t experience;
+  bool vampire;
+  bool fallen;  // hit points exactly 0, as the player list dims them
+};
+
+struct ScoreTable {
+  std::tm date{};  // local date the bulletin is of
+  std::vector<ScoreRow> rows;
+  int hunters = 0;
+  int vampires = 0;
+};
+
+// The table of the records (deleted ones left out), best first; equal experience keeps
+// file order. At most top rows.
+ScoreTable score_table(const std::vector<PlayerRecord>& records, std::time_t now, int top);
+
+std::string bulletin_ans(const ScoreTable& table);
+std::string bulletin_asc(const ScoreTable& table);
+std::string bulletin_html(const ScoreTable& table);
+
+// Reads NOCTRA.PLR under its lock and writes the three files into dir, each by a
+// rename so that a reader never sees half a bulletin. False with a reason in error.
+bool write_bulletins(Game& game, const std::filesystem::path& dir, int top, std::string& error);
+// The door's start-up: the bulletins of game.bulletin_dir, when that is set and they
+// were not yet written today.
+void write_daily_bulletins(Game& game);

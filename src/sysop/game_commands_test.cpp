@@ -1,0 +1,91 @@
+// maintenance and bulletin through the tool.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "output/screen_helpers.h"
+#include "support/sysop_support.h"
+#include "sysop/sysop.h"
+
+namespace {
+
+PlayerRecord away(const char* name, int days, std::time_t now) {
+  PlayerRecord r = make_player(name, name);
+  set_text(r.last_played, stamp_of(now - static_cast<std::time_t>(days) * 86400 - 3600));
+  return r;
+}
+
+class SysopMaintenance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    now = std::time(nullptr);
+    t.clock.set_now(now);
+    PlayerRecord gone = away("Gone", 0, now);
+    std::copy(kDeletedMark.begin(), kDeletedMark.end(), gone.bbs_name);
+    t.write_players(
+        {away("Today", 0, now), gone, away("Fortnight", 14, now), away("Month", 40, now)});
+  }
+  std::vector<std::string> handles() {
+    std::vector<std::string> names;
+    for (const PlayerRecord& r : t.players()) names.emplace_back(text_of(r.handle));
+    return names;
+  }
+  TestGame t;
+  std::time_t now = 0;
+};
+
+TEST_F(SysopMaintenance, RemovesDeletedAndInactivePlayers) {
+  const SysopRun r = sysop_run(t, {"maintenance"});
+  ASSERT_EQ(r.status, sysop::kDone) << r.err;
+  EXPECT_EQ(handles(), (std::vector<std::string>{"Today", "Fortnight"}));
+  EXPECT_EQ(r.out,
+            "maintenance done: 4 records, 2 removed (deleted or away more than 30 days), 2 left\n");
+  EXPECT_FALSE(t.exists("NOCTRA.PLX"));
+}
+
+TEST_F(SysopMaintenance, TakesTheDaysFromTheOptionOrTheNodeConfiguration) {
+  t.write_file("NOCTRA01.CFG", "InactiveExpire 7 ; a week\r\n");
+  ASSERT_EQ(sysop_run(t, {"maintenance"}).status, sysop::kDone);
+  EXPECT_EQ(handles(), (std::vector<std::string>{"Today"}));
+  SetUp();
+  t.write_file("NOCTRA02.CFG", "INACTIVEEXPIRE 60\r\n");
+  ASSERT_EQ(sysop_run(t, {"maintenance", "--config", "NOCTRA02.CFG"}).status, sysop::kDone);
+  EXPECT_EQ(handles(), (std::vector<std::string>{"Today", "Fortnight", "Month"}));
+  SetUp();
+  ASSERT_EQ(sysop_run(t, {"maintenance", "--expire", "0"}).status, sysop::kDone);
+  EXPECT_EQ(handles(), (std::vector<std::string>{"Today"}));
+  EXPECT_EQ(sysop_run(t, {"maintenance", "--expire", "-1"}).status, sysop::kUsage);
+  EXPECT_EQ(sysop_run(t, {"maintenance", "--config", "NOCTRA09.CFG"}).status, sysop::kFileError);
+}
+
+TEST_F(SysopMaintenance, MovesNothingWhileAPlayerIsInTheGame) {
+  const std::string before = t.read_file("NOCTRA.PLR");
+  RunningNode node(t, 2, 2);
+  const SysopRun r = sysop_run(t, {"maintenance"});
+  ASSERT_EQ(r.status, sysop::kDone) << r.err;
+  EXPECT_EQ(t.players().size(), 4u);
+  EXPECT_EQ(text_of(t.record(2).handle), "Fortnight") << "the playing slot still holds its player";
+  EXPECT_NE(r.out.find("players are in the game: no record was moved"), std::string::npos);
+}
+
+TEST(SysopBulletin, WritesTheThreeFiles) {
+  TestGame t;
+  PlayerRecord lucy = make_player("Lucy Westenra", "Lucy & <i>Co</i>", true);
+  lucy.experience = 700;
+  t.write_players({make_player("Mina Harker", "Mina"), lucy});
+  std::filesystem::create_directories(t.dir / "www");
+  const SysopRun r = sysop_run(t, {"bulletin", "--out", (t.dir / "www").string(), "--top", "1"});
+  ASSERT_EQ(r.status, sysop::kDone) << r.err;
+  const std::string html = t.read_file("www/SCORES.HTML");
+  EXPECT_NE(html.find("<td>Lucy &amp; &lt;i&gt;Co&lt;/i&gt;</td>"), std::string::npos);
+  EXPECT_EQ(html.find("<i>"), std::string::npos);
+  EXPECT_EQ(html.find("Mina"), std::string::npos) << "only the top one";
+  EXPECT_NE(t.read_file("www/SCORES.ASC").find("Lucy & <i>Co</i>"), std::string::npos);
+  EXPECT_NE(t.read_file("www/SCORES.ANS").find("\x1b["), std::string::npos);
+  EXPECT_EQ(sysop_run(t, {"bulletin", "--top", "0"}).status, sysop::kUsage);
+  EXPECT_EQ(sysop_run(t, {"bulletin", "--top", "101"}).status, sysop::kUsage);
+  EXPECT_EQ(sysop_run(t, {"bulletin", "--out", (t.dir / "none").string()}).status,
+            sysop::kFileError);
+}
+
+}  // namespace

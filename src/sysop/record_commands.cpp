@@ -1,0 +1,208 @@
+// Changing players: edit, delete and reset, each under the player file's lock.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
+
+#include "game/game.h"
+#include "players/player_file.h"
+#include "players/player_io.h"
+#include "sysop/command.h"
+#include "sysop/player_lookup.h"
+#include "sysop/record_fields.h"
+#include "sysop/sysop.h"
+
+namespace sysop {
+namespace {
+
+// Alters the record, seeing every record of the file; returns the refusal, or nothing
+// when it may be written.
+using Change = std::function<std::optional<std::string>(
+    PlayerRecord&, const std::vector<PlayerRecord>&, int64_t slot)>;
+
+std::vector<PlayerRecord> decode_all(const std::vector<unsigned char>& bytes) {
+  std::vector<PlayerRecord> records;
+  for (std::size_t at = 0; at < bytes.size(); at += kPlayerRecordSize) {
+    records.push_back(decode_player(bytes.data() + at));
+  }
+  return records;
+}
+
+std::string described(int64_t slot, const PlayerRecord& r) {
+  return "slot " + std::to_string(slot) + " (" + shown_text(text_of(r.handle)) + ")";
+}
+
+// The whole of one change: the player is found, checked and written back under one
+// hold of the lock, so no maintenance elsewhere moves the record in between.
+int change_player(Command& c, const Change& change, const char* verb) {
+  Game& game = c.game();
+  FileLock lock(game, kPlayerFile);
+  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
+  if (!file.is_open()) return no_player_file(c);
+  const std::vector<PlayerRecord> records = decode_all(read_whole_records(file));
+  const auto slot = find_player(c, records, c.operands[0]);
+  if (!slot) return kNoSuchPlayer;
+  const PlayerRecord& stored = records[static_cast<std::size_t>(*slot)];
+  const auto online = running_players(game);
+  const auto node = online.find(static_cast<int32_t>(*slot));
+  if (node != online.end() && !c.has("--force")) {
+    c.err << "noctra-sysop: " << described(*slot, stored) << " is in the game on node "
+          << node->second << ", which would write its own copy back at its next save; "
+          << "nothing written (--force " << verb << "s anyway)\n";
+    return kPlayerOnline;
+  }
+  PlayerRecord changed = stored;
+  if (auto refused = change(changed, records, *slot)) {
+    c.err << "noctra-sysop: " << *refused << "; nothing written\n";
+    return kRefused;
+  }
+  const bool written = write_record(file, *slot, changed);
+  if (!file.close() || !written) {
+    c.err << "noctra-sysop: cannot write NOCTRA.PLR: " << std::strerror(errno) << "\n";
+    return kFileError;
+  }
+  c.out << verb << "ed " << described(*slot, changed) << "\n";
+  if (node != online.end()) {
+    c.out << "warning: the player is in the game on node " << node->second
+          << "; that node's next save writes its own copy (a change of bank is kept)\n";
+  }
+  return kDone;
+}
+
+std::string changes_between(const PlayerRecord& before, const PlayerRecord& after) {
+  std::string text;
+  for (const RecordField& f : record_fields()) {
+    const std::string was = field_value(before, f);
+    const std::string now = field_value(after, f);
+    if (was != now)
+      text += "  " + std::string(f.name) + ": " + shown_text(was) + " -> " + shown_text(now) + "\n";
+  }
+  return text;
+}
+
+// A caller finds their record by BBS name, the first one in the file: a second record
+// of the same name could never be played.
+std::optional<std::string> name_in_use(const std::vector<PlayerRecord>& all, int64_t own,
+                                       const PlayerRecord& edited) {
+  for (std::size_t slot = 0; slot < all.size(); ++slot) {
+    if (static_cast<int64_t>(slot) == own) continue;
+    if (same_name(text_of(all[slot].bbs_name), text_of(edited.bbs_name))) {
+      return "slot " + std::to_string(slot) + " already has the BBS name \"" +
+             shown_text(text_of(edited.bbs_name)) + "\"";
+    }
+  }
+  return std::nullopt;
+}
+
+std::string backup_name(std::time_t now, int attempt) {
+  std::tm date{};
+  localtime_r(&now, &date);
+  char name[64];
+  std::snprintf(name, sizeof name, "NOCTRA-%04d-%02d-%02d%s.PLR", date.tm_year + 1900,
+                date.tm_mon + 1, date.tm_mday,
+                attempt == 0 ? "" : ("-" + std::to_string(attempt + 1)).c_str());
+  return name;
+}
+
+// Every byte of the file, a partly written last record included: a backup is exact.
+bool read_all(const FileHandle& file, std::string& bytes) {
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(file.fd(), buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
+// A new backup file, never one that is there already.
+std::optional<std::string> keep_backup(Game& game, const std::string& bytes) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string name = backup_name(game.door.clock().now(), attempt);
+    FileHandle backup = FileHandle::open(game.path(name), O_WRONLY | O_CREAT | O_EXCL);
+    if (!backup.is_open() && errno == EEXIST) continue;
+    const bool ok =
+        backup.is_open() &&
+        write_all(backup, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) &&
+        ::fsync(backup.fd()) == 0;
+    if (backup.close() && ok) return name;
+    ::unlink(game.path(name).c_str());
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int edit_command(Command& c) {
+  const std::vector<std::string> assignments(c.operands.begin() + 1, c.operands.end());
+  std::string report;
+  const int status = change_player(
+      c,
+      [&](PlayerRecord& r, const std::vector<PlayerRecord>& all, int64_t slot) {
+        const PlayerRecord before = r;
+        auto refused = apply_assignments(r, assignments);
+        if (!refused && text_of(r.bbs_name) != text_of(before.bbs_name)) {
+          refused = name_in_use(all, slot, r);
+        }
+        if (!refused) report = changes_between(before, r);
+        return refused;
+      },
+      "edit");
+  c.out << report;
+  return status;
+}
+
+int delete_command(Command& c) {
+  return change_player(
+      c,
+      [](PlayerRecord& r, const std::vector<PlayerRecord>&, int64_t) -> std::optional<std::string> {
+        if (text_of(r.bbs_name) == kDeletedMark) return "that player is already deleted";
+        // As the game marks them: only the start of bbs_name is overwritten.
+        std::copy(kDeletedMark.begin(), kDeletedMark.end(), r.bbs_name);
+        r.bbs_name[kDeletedMark.size()] = '\0';
+        return std::nullopt;
+      },
+      "delet");
+}
+
+int reset_command(Command& c) {
+  Game& game = c.game();
+  FileLock lock(game, kPlayerFile);
+  const auto online = running_players(game);
+  if (!online.empty()) {
+    c.err << "noctra-sysop: players are in the game (node " << online.begin()->second
+          << " first); their saves would land in the new file. Nothing changed\n";
+    return kPlayerOnline;
+  }
+  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
+  if (file.is_open()) {
+    std::string bytes;
+    if (!read_all(file, bytes)) {
+      c.err << "noctra-sysop: cannot read NOCTRA.PLR: " << std::strerror(errno) << "\n";
+      return kFileError;
+    }
+    const auto backup = keep_backup(game, bytes);
+    if (!backup) {
+      c.err << "noctra-sysop: cannot write a backup of NOCTRA.PLR: " << std::strerror(errno)
+            << "; nothing changed\n";
+      return kFileError;
+    }
+    c.out << "kept the old player file as " << *backup << "\n";
+  }
+  FileHandle fresh = FileHandle::open(game.path(kPlayerFile), O_WRONLY | O_CREAT | O_TRUNC);
+  if (!fresh.is_open() || !fresh.close()) {
+    c.err << "noctra-sysop: cannot empty NOCTRA.PLR: " << std::strerror(errno) << "\n";
+    return kFileError;
+  }
+  c.out << "NOCTRA.PLR is empty: a new game begins with the next player\n";
+  return kDone;
+}
+
+}  // namespace sysop

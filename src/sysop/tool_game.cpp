@@ -1,0 +1,37 @@
+#include "sysop/tool_game.h"
+
+namespace sysop {
+
+std::optional<unsigned char> UnattendedLine::receive() {
+  // One key per look, so that the kit's collecting loop ends.
+  gave_key_ = !gave_key_;
+  if (gave_key_) return static_cast<unsigned char>('\r');
+  return std::nullopt;
+}
+
+ToolGame::ToolGame(kit::Clock& clock, const std::filesystem::path& dir)
+    : door_(clock), game_(door_) {
+  auto line = std::make_unique<UnattendedLine>();
+  line_ = line.get();
+  door_.use_connection(std::move(line));
+  door_.dir = dir;
+  door_.settings.program_name = "NOCTRA-SYSOP";
+  door_.settings.read_door_information = false;
+  door_.config.disable_logging = true;
+  door_.session.minutes_left = 1440;
+  door_.init();
+  game_.dir = dir;
+  // Not a node: its presence file name is one no door can have.
+  game_.node_number = 0;
+}
+
+std::string ToolGame::shown() const {
+  std::string text;
+  for (char c : line_->sent()) {
+    if (c == '\r') continue;
+    text += c;
+  }
+  return text;
+}
+
+}  // namespace sysop
