@@ -1,6 +1,6 @@
 # Thin front to CMake: `make play` starts a local game, `make test` runs every test.
 PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
-            libvterm-dev libtelnet-dev faketime clang-format lrzsz chromium
+            libvterm-dev libtelnet-dev faketime clang-format lrzsz chromium clang libclang-rt-dev
 PRESET ?= default
 BUILD_DIR := build
 ifeq ($(PRESET),ci)
@@ -10,8 +10,10 @@ ifeq ($(PRESET),asan)
 BUILD_DIR := build-asan
 endif
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Seconds each fuzz target runs under `make fuzz`.
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build play test bench compare format format-check clean
+.PHONY: all deps build play test bench compare fuzz soak format format-check clean
 
 all: build
 
@@ -55,6 +57,19 @@ compare: deps
 	@cmake --build build-bench -j $(JOBS) --target noctra
 	@sh bench/compare.sh build-bench
 
+# SOAK_NODES copies of the door on one game directory for SOAK_SECONDS, with kills.
+SOAK_SECONDS ?= 600
+SOAK_NODES ?= 16
+soak: build
+	@SOAK_SECONDS=$(SOAK_SECONDS) SOAK_NODES=$(SOAK_NODES) ./$(BUILD_DIR)/noctra_soak
+
+# The fuzz targets built with clang and libFuzzer, each run for FUZZ_SECONDS; what they
+# find lands in build-fuzz/crashes/.
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@env -u MAKEFLAGS -u MAKELEVEL cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	@bash tools/run_fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
 
 format:
@@ -64,4 +79,4 @@ format-check:
 	@clang-format --dry-run --Werror $(SOURCES)
 
 clean:
-	rm -rf build build-ci build-asan build-bench
+	rm -rf build build-ci build-asan build-bench build-fuzz

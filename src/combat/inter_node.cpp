@@ -117,9 +117,18 @@ void send_challenge(Game& game, int16_t node) {
   send_combat_message(game, node);
 }
 
+bool await_message_from(Game& game, int16_t node) {
+  while (await_combat_message(game)) {
+    // Another node's message (its own challenge, or a report from a fight already over)
+    // is nothing this side waits on: fighting on it would settle against the wrong record.
+    if (game.message.sender_node == node) return true;
+  }
+  return false;
+}
+
 FightOutcome challenge_node(Game& game, int16_t node) {
   send_challenge(game, node);
-  if (!await_combat_message(game)) {
+  if (!await_message_from(game, node)) {
     game.door.printf("\n\t`bright red`Node %d did not respond.\n\r`grey`", node);
     return FightOutcome::NoAnswer;
   }

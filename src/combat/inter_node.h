@@ -20,6 +20,9 @@ void send_combat_message(Game& game, int16_t node);
 // Up to 120 one-second pauses for this node's file; true when a message was read into
 // game.message (the file is then gone).
 bool await_combat_message(Game& game);
+// await_combat_message until a message from node has come (others are dropped); false
+// when a wait ran out first.
+bool await_message_from(Game& game, int16_t node);
 
 // The challenger's side. Precondition: game.other holds the target found by
 // find_other_player, who plays on node.

@@ -180,7 +180,7 @@ std::optional<FightOutcome> play_live_turn(Game& game, LiveFight& fight) {
 bool await_peer(Game& game, const LiveFight& fight) {
   kit::Clock& clock = game.door.clock();
   const int64_t since = clock.millis();
-  while (!await_combat_message(game)) {
+  while (!await_message_from(game, fight.peer)) {
     const int64_t silent = (clock.millis() - since) / 1000;
     if (node_is_running(game, fight.peer) && silent <= peer_thinking_limit(game, fight.peer)) {
       continue;

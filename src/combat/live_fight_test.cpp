@@ -385,6 +385,34 @@ TEST(LiveFight, AFallTheFoeReportsIsItsFallHoweverThisNodeCountedIt) {
   EXPECT_EQ(t.record(1).hit_points, 0);
 }
 
+// Another node may write to this node's file at any time (its own challenge, or a report
+// from a fight that is over): only the node this side fights may move its fight on.
+TEST(LiveFight, OnlyTheFoesNodeMovesTheFightOn) {
+  TwoNodes n;
+  CombatMessage stray;
+  stray.sender_node = 3;
+  stray.kind = kKindChallenge;
+  set_text(stray.text, "Dracula");
+  const auto bytes = encode_message(stray);
+  n.a.t.write_file(combat_file_name(1), std::string(bytes.begin(), bytes.end()));
+  Stepped vampire(n.b, true);
+  plays_meanwhile(n.a, vampire);
+  n.a.t.types("A ");  // the stake; the More after the victory
+  n.b.t.types("A ");  // the bite; the key after the fall
+  std::optional<FightOutcome> outcome;
+  EXPECT_EQ(n.a.t.run([&] { outcome = challenge_node(n.a.t.game, 2); }), std::nullopt);
+
+  EXPECT_EQ(outcome, FightOutcome::Fell);
+  EXPECT_FALSE(n.a.t.exists(combat_file_name(3))) << "nothing is sent to the stray's node";
+  ASSERT_FALSE(vampire.received.empty());
+  EXPECT_EQ(vampire.received[0].kind, kKindChallenge);
+  EXPECT_EQ(vampire.outcome, FightOutcome::Fell);
+  const std::string a = n.a.text();
+  const auto bitten = a.find("They inflict 2 HP of damage!");
+  ASSERT_NE(bitten, std::string::npos) << a;
+  EXPECT_LT(bitten, a.find("You inflict 11 HP of damage!")) << "the challenged side acts first";
+}
+
 // The hunter waits on a report from node 2 after its own stake; what became of node 2
 // decides how long.
 TEST(LiveFight, AFoeThatIsGoneIsGivenUpAsAnEscape) {

@@ -8,9 +8,10 @@
 #include <iterator>
 #include <stdexcept>
 
-TestDoor::TestDoor() {
+TestDoor::TestDoor() : TestDoor(std::make_unique<kit::ScriptedConnection>()) {}
+
+TestDoor::TestDoor(std::unique_ptr<kit::ScriptedConnection> scripted) {
   dir = temp_.path();
-  auto scripted = std::make_unique<kit::ScriptedConnection>();
   line = scripted.get();
   door.use_connection(std::move(scripted));
   door.dir = dir;

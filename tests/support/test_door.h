@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 class TestDoor {
  public:
   TestDoor();
+  // On a line of the test's own making (one that watches every key read, say).
+  explicit TestDoor(std::unique_ptr<kit::ScriptedConnection> scripted);
   TestDoor(const TestDoor&) = delete;
   TestDoor& operator=(const TestDoor&) = delete;
 

@@ -1,6 +1,11 @@
 #include "support/test_game.h"
 
-TestGame::TestGame() {
+#include <utility>
+
+TestGame::TestGame() : TestGame(std::make_unique<kit::ScriptedConnection>()) {}
+
+TestGame::TestGame(std::unique_ptr<kit::ScriptedConnection> scripted)
+    : TestDoor(std::move(scripted)) {
   game.dir = dir;
   game.node_number = 1;
   game.random.set_seed(1234);

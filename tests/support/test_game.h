@@ -2,6 +2,7 @@
 // so a test can call any routine of the game and look at what the caller saw.
 #pragma once
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,7 @@
 class TestGame : public TestDoor {
  public:
   TestGame();
+  explicit TestGame(std::unique_ptr<kit::ScriptedConnection> scripted);
 
   Game game{door};
 
