@@ -57,7 +57,8 @@ struct BenchGame {
       const PlayerBytes b = encode_player(r);
       bytes.insert(bytes.end(), b.begin(), b.end());
     }
-    FileHandle file = FileHandle::open(path("NOCTRA.PLR"), O_WRONLY | O_CREAT | O_TRUNC);
+    FileHandle file =
+        FileHandle::open(real_file_system(), path("NOCTRA.PLR"), O_WRONLY | O_CREAT | O_TRUNC);
     write_all(file, bytes.data(), bytes.size());
   }
 
@@ -72,7 +73,7 @@ void BM_PlayerFindCaller(benchmark::State& state) {
   BenchGame b;
   b.write_players(kRecords);
   for (auto _ : state) {
-    FileHandle file = FileHandle::open(b.path("NOCTRA.PLR"), O_RDONLY);
+    FileHandle file = FileHandle::open(real_file_system(), b.path("NOCTRA.PLR"), O_RDONLY);
     PlayerRecord found;
     // An absent name is the worst case: the scan reads every record a 16-bit slot can
     // reach, the first 32768, and stops there. BM_PlayerPlainReadReachable is its match.
@@ -87,7 +88,7 @@ void BM_PlayerPlainSequentialRead(benchmark::State& state) {
   b.write_players(kRecords);
   std::vector<unsigned char> buffer(512 * 172);
   for (auto _ : state) {
-    FileHandle file = FileHandle::open(b.path("NOCTRA.PLR"), O_RDONLY);
+    FileHandle file = FileHandle::open(real_file_system(), b.path("NOCTRA.PLR"), O_RDONLY);
     ssize_t total = 0;
     for (ssize_t n; (n = ::read(file.fd(), buffer.data(), buffer.size())) > 0;) total += n;
     benchmark::DoNotOptimize(total);
@@ -103,7 +104,7 @@ void BM_PlayerPlainReadReachable(benchmark::State& state) {
   constexpr std::size_t kReachable = 32768 * 172;
   std::vector<unsigned char> buffer(512 * 172);
   for (auto _ : state) {
-    FileHandle file = FileHandle::open(b.path("NOCTRA.PLR"), O_RDONLY);
+    FileHandle file = FileHandle::open(real_file_system(), b.path("NOCTRA.PLR"), O_RDONLY);
     std::size_t total = 0;
     for (ssize_t n;
          total < kReachable &&
@@ -130,7 +131,7 @@ void BM_PlayerPlainCopy(benchmark::State& state) {
     // The same work a copy must do to be as safe: read, write, fsync, rename over.
     std::filesystem::copy_file(b.path("NOCTRA.PLR"), b.path("COPY.TMP"),
                                std::filesystem::copy_options::overwrite_existing);
-    FileHandle copy = FileHandle::open(b.path("COPY.TMP"), O_WRONLY);
+    FileHandle copy = FileHandle::open(real_file_system(), b.path("COPY.TMP"), O_WRONLY);
     ::fsync(copy.fd());
     copy.close();
     std::filesystem::rename(b.path("COPY.TMP"), b.path("NOCTRA.PLR"));
@@ -180,7 +181,7 @@ void BM_PlayerPlainWrite(benchmark::State& state) {
   b.write_players(100);
   const PlayerBytes bytes{};
   for (auto _ : state) {
-    FileHandle file = FileHandle::open(b.path("NOCTRA.PLR"), O_RDWR);
+    FileHandle file = FileHandle::open(real_file_system(), b.path("NOCTRA.PLR"), O_RDWR);
     benchmark::DoNotOptimize(::pwrite(file.fd(), bytes.data(), bytes.size(), 50 * 172));
   }
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "combat/follow.h"
@@ -26,22 +27,36 @@ std::string draft_file_name(int16_t to, int16_t from) {
   return name;
 }
 
-// The whole message, or zeros where a foreign file is short.
-CombatMessage read_message(const FileHandle& file) {
+// The whole message, or zeros where a foreign file is short; nothing when the file
+// cannot be read now.
+std::optional<CombatMessage> read_message(const FileHandle& file) {
   unsigned char bytes[kCombatMessageSize] = {};
   std::size_t got = 0;
   while (got < sizeof bytes) {
-    const ssize_t n = ::pread(file.fd(), bytes + got, sizeof bytes - got, static_cast<off_t>(got));
-    if (n <= 0) break;
+    const ssize_t n =
+        file.files().pread(file.fd(), bytes + got, sizeof bytes - got, static_cast<off_t>(got));
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
   return decode_message(bytes);
 }
 
+// The message waiting in the file called name, which is deleted once read. A file that
+// cannot be read stays for the next look, so no report of the fight is lost.
+std::optional<CombatMessage> take_message(Game& game, const std::string& name) {
+  FileHandle file = FileHandle::open(game.files(), name, O_RDONLY);
+  if (!file.is_open()) return std::nullopt;
+  const std::optional<CombatMessage> message = read_message(file);
+  file.close();
+  if (message) game.files().unlink(name);
+  return message;
+}
+
 // Seconds since the file was last written, by this door's clock.
 int64_t age_of(Game& game, const FileHandle& file) {
   struct stat info {};
-  if (::fstat(file.fd(), &info) != 0) return 0;
+  if (file.files().fstat(file.fd(), &info) != 0) return 0;
   return static_cast<int64_t>(game.door.clock().now()) - static_cast<int64_t>(info.st_mtime);
 }
 
@@ -70,31 +85,29 @@ void send_combat_message(Game& game, int16_t node) {
   game.message.sender_node = game.node_number;
   const auto bytes = encode_message(game.message);
   const std::string draft = game.path(draft_file_name(node, game.node_number));
-  FileHandle file = FileHandle::open(draft, O_WRONLY | O_CREAT | O_TRUNC);
+  FileHandle file = FileHandle::open(game.files(), draft, O_WRONLY | O_CREAT | O_TRUNC);
   if (!file.is_open()) return;
   const bool written = write_all(file, bytes.data(), bytes.size());
   // Renamed in one step once whole, so the reader, who opens the file as soon as it is
   // there, never reads half a message.
   if (!file.close() || !written ||
-      ::rename(draft.c_str(), game.path(combat_file_name(node)).c_str()) != 0) {
-    ::unlink(draft.c_str());
+      game.files().rename(draft, game.path(combat_file_name(node))) != 0) {
+    game.files().unlink(draft);
   }
 }
 
 bool await_combat_message(Game& game) {
   game.door.printf("`bright yellow`Waiting for response...");
   const std::string name = game.path(combat_file_name(game.node_number));
-  FileHandle file = FileHandle::open(name, O_RDONLY);
-  for (int pauses = 0; !file.is_open() && pauses < kAnswerSeconds; ++pauses) {
+  std::optional<CombatMessage> message = take_message(game, name);
+  for (int pauses = 0; !message && pauses < kAnswerSeconds; ++pauses) {
     wait_seconds(game, 1);
     game.door.printf(".");
-    file = FileHandle::open(name, O_RDONLY);
+    message = take_message(game, name);
   }
   game.door.printf("\n\r");
-  if (!file.is_open()) return false;
-  game.message = read_message(file);
-  file.close();
-  ::unlink(name.c_str());
+  if (!message) return false;
+  game.message = *message;
   return true;
 }
 
@@ -125,7 +138,8 @@ FightOutcome challenge_node(Game& game, int16_t node) {
 bool take_challenge(Game& game) {
   int64_t age = 0;
   {
-    FileHandle file = FileHandle::open(game.path(combat_file_name(game.node_number)), O_RDONLY);
+    FileHandle file =
+        FileHandle::open(game.files(), game.path(combat_file_name(game.node_number)), O_RDONLY);
     if (!file.is_open()) return false;
     age = age_of(game, file);
   }

@@ -10,6 +10,7 @@
 #include "game/combat_message.h"
 #include "kit/door_kit.h"
 #include "output/random.h"
+#include "players/file_system.h"
 #include "players/player_record.h"
 #include "players/presence.h"
 
@@ -36,6 +37,9 @@ struct Game {
   // The game directory; every game file is found there.
   std::filesystem::path dir = ".";
   std::filesystem::path path(std::string_view name) const { return dir / std::string(name); }
+  // Every file operation in the directory goes through here; tests put in one that fails.
+  FileSystem* file_system = &real_file_system();
+  FileSystem& files() const { return *file_system; }
 
   // The caller's character and an opponent or transfer target, each with its slot.
   PlayerRecord current;

@@ -29,18 +29,18 @@ void lock_file(Game& game, std::string_view name) {
   const int64_t start = game.door.clock().ticks();
   for (;;) {
     // The exclusive create is the test and the taking in one step.
-    FileHandle lock = FileHandle::open(path, O_WRONLY | O_CREAT | O_EXCL);
+    FileHandle lock = FileHandle::open(game.files(), path, O_WRONLY | O_CREAT | O_EXCL);
     if (lock.is_open()) return;
     if (errno != EEXIST) return;  // nothing to wait for: never fails, as callers expect
     if (game.door.clock().ticks() - start >= kLockPatienceTicks) break;
     wait_ticks(game, 1);
   }
   // A holder that has not let go in ten seconds has most likely died: take it over.
-  FileHandle taken = FileHandle::open(path, O_WRONLY | O_CREAT | O_TRUNC);
+  FileHandle taken = FileHandle::open(game.files(), path, O_WRONLY | O_CREAT | O_TRUNC);
 }
 
 void unlock_file(Game& game, std::string_view name) {
-  ::unlink(game.path(lock_name(name)).c_str());
+  game.files().unlink(game.path(lock_name(name)));
 }
 
 FileLock::FileLock(Game& game, std::string_view name) : game_(game), name_(name) {

@@ -61,7 +61,7 @@ const char* refusal(const Game& game, const PlayerRecord& record) {
 
 std::vector<PlayerRecord> read_every_player(Game& game) {
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
   if (!file.is_open()) {
     game.door.printf("`white`Player Data File Not Found!\n\r");
     lock.release();

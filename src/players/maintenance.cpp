@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <limits>
@@ -95,39 +97,42 @@ bool dropped(Game& game, Ages& ages, const unsigned char* record) {
 
 // How many records the clean-up would drop: a read-only pass, so a file with nothing to
 // drop is never rewritten.
-int64_t count_dropped(Game& game, const FileHandle& file) {
+int64_t count_dropped(Game& game, const FileHandle& file, bool& read_whole) {
   Ages ages(game);
   int64_t count = 0;
-  for_each_record_block(file, [&](const unsigned char* records, std::size_t n, int64_t) {
-    for (std::size_t i = 0; i < n; ++i)
-      count += dropped(game, ages, records + i * kPlayerRecordSize);
-  });
+  read_whole =
+      for_each_record_block(file, [&](const unsigned char* records, std::size_t n, int64_t) {
+        for (std::size_t i = 0; i < n; ++i)
+          count += dropped(game, ages, records + i * kPlayerRecordSize);
+      });
   return count;
 }
 
 // Copies the surviving records, in order, into the new file a block at a time, so even
 // a large file is one pass through a small buffer. The records are copied as the bytes
-// they are, never decoded and encoded again. False when a write failed.
+// they are, never decoded and encoded again. False when a read or a write failed.
 bool copy_survivors(Game& game, const FileHandle& from, const FileHandle& to) {
   Ages ages(game);
   bool written = true;
   std::vector<unsigned char> kept;
-  for_each_record_block(from, [&](const unsigned char* records, std::size_t count, int64_t) {
-    kept.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-      const unsigned char* record = records + i * kPlayerRecordSize;
-      if (!dropped(game, ages, record)) kept.insert(kept.end(), record, record + kPlayerRecordSize);
-    }
-    if (written && !kept.empty()) written = write_all(to, kept.data(), kept.size());
-  });
-  return written;
+  const bool read_whole =
+      for_each_record_block(from, [&](const unsigned char* records, std::size_t count, int64_t) {
+        kept.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+          const unsigned char* record = records + i * kPlayerRecordSize;
+          if (!dropped(game, ages, record))
+            kept.insert(kept.end(), record, record + kPlayerRecordSize);
+        }
+        if (written && !kept.empty()) written = write_all(to, kept.data(), kept.size());
+      });
+  return written && read_whole;
 }
 
 // With players in the game elsewhere nothing may move: expired records are only marked
 // deleted where they are, as a caller's own ending marks them, so the first start with
 // nobody in the game drops them. A record a running node plays is left alone.
 void mark_expired_in_place(Game& game) {
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDWR);
   if (!file.is_open()) return;
   std::unordered_set<int32_t> playing;
   for (const Presence& p : players_online(game)) {
@@ -151,7 +156,7 @@ void mark_expired_in_place(Game& game) {
     std::optional<PlayerRecord> record = read_record(file, slot);
     if (!record) continue;
     mark_deleted(*record);
-    if (write_record(file, slot, *record)) ++marked;
+    if (write_record_or_undo(file, slot, *record)) ++marked;
   }
   game.door.log().write(game.door.clock().now(),
                         "maintenance: players are in the game on other nodes, so the player "
@@ -159,28 +164,41 @@ void mark_expired_in_place(Game& game) {
                             std::to_string(marked) + " expired record(s) marked deleted");
 }
 
-// The new file replaces the old in one step and only once its data is on disk, so a
-// door that dies midway leaves either the old file or the complete new one.
-void replace_player_file(Game& game, FileHandle& temp, bool written) {
-  const auto temp_path = game.path(kTempFile);
-  take_mode_and_owner(temp, game.path(kPlayerFile));
-  written = written && ::fsync(temp.fd()) == 0;
-  if (!temp.close() || !written ||
-      std::rename(temp_path.c_str(), game.path(kPlayerFile).c_str()) != 0) {
-    ::unlink(temp_path.c_str());  // the old file stays as it was
-    return;
-  }
-  FileHandle dir = FileHandle::open(game.dir, O_RDONLY | O_DIRECTORY);
-  if (dir.is_open()) ::fsync(dir.fd());
+void note(Game& game, const std::string& text) {
+  game.door.log().write(game.door.clock().now(), "maintenance: " + text);
 }
 
+// The new file replaces the old in one step and only once its data is on disk, so a
+// door that dies midway leaves either the old file or the complete new one. A failure
+// leaves the old file as it was; the sysop finds it in the log.
+void replace_player_file(Game& game, FileHandle& temp, bool written) {
+  FileSystem& files = game.files();
+  const auto temp_path = game.path(kTempFile);
+  take_mode_and_owner(temp, game.path(kPlayerFile));
+  written = written && files.fsync(temp.fd()) == 0;
+  if (!temp.close() || !written || files.rename(temp_path, game.path(kPlayerFile)) != 0) {
+    note(game, std::string(kTempFile) + " could not be written whole or put in place; " +
+                   std::string(kPlayerFile) + " is left as it was");
+    files.unlink(temp_path);
+    return;
+  }
+  FileHandle dir = FileHandle::open(files, game.dir, O_RDONLY | O_DIRECTORY);
+  if (dir.is_open()) files.fsync(dir.fd());
+}
+
+enum class CloseUp { Nothing, Needed, Unreadable };
+
 // A file with nothing to drop and no partial record at its end would be rewritten
-// byte for byte: it is left as it is.
-bool nothing_to_close_up(Game& game, const FileHandle& file) {
+// byte for byte: it is left as it is. One that cannot be read whole is left too, since
+// copying what could be read would lose every record after the bad spot.
+CloseUp what_to_close_up(Game& game, const FileHandle& file) {
   struct stat st {};
-  return ::fstat(file.fd(), &st) == 0 &&
-         st.st_size == record_count(file) * static_cast<int64_t>(kPlayerRecordSize) &&
-         count_dropped(game, file) == 0;
+  bool read_whole = true;
+  const int64_t dropping = count_dropped(game, file, read_whole);
+  if (!read_whole || file.files().fstat(file.fd(), &st) != 0) return CloseUp::Unreadable;
+  const bool whole_records =
+      st.st_size == record_count(file) * static_cast<int64_t>(kPlayerRecordSize);
+  return whole_records && dropping == 0 ? CloseUp::Nothing : CloseUp::Needed;
 }
 
 }  // namespace
@@ -192,7 +210,7 @@ int16_t days_since_stamp(Game& game, std::string_view stamp) {
 void run_maintenance(Game& game) {
   game.door.printf("`bright white`Performing Maintenance... ");
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
   if (!file.is_open()) {
     lock.release();
     game.door.printf("`white`Player Data File Not Found -- Resetting game.\n\r");
@@ -204,18 +222,23 @@ void run_maintenance(Game& game) {
     file.close();
     mark_expired_in_place(game);
   } else {
-    FileHandle temp = FileHandle::open(game.path(kTempFile), O_WRONLY | O_CREAT | O_TRUNC);
+    FileHandle temp =
+        FileHandle::open(game.files(), game.path(kTempFile), O_WRONLY | O_CREAT | O_TRUNC);
     if (!temp.is_open()) {
       file.close();
       lock.release();
       game.door.printf("Error while creating a temporary data file\n\r");
       exit_to_bbs(game);
     }
-    if (nothing_to_close_up(game, file)) {
-      temp.close();
-      ::unlink(game.path(kTempFile).c_str());
-    } else {
+    const CloseUp close_up = what_to_close_up(game, file);
+    if (close_up == CloseUp::Unreadable) {
+      note(game, std::string(kPlayerFile) + " could not be read whole; it is left as it was");
+    }
+    if (close_up == CloseUp::Needed) {
       replace_player_file(game, temp, copy_survivors(game, file, temp));
+    } else {
+      temp.close();
+      game.files().unlink(game.path(kTempFile));
     }
     file.close();
   }

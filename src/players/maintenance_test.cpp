@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "players/presence.h"
+#include "support/faulty_files.h"
 #include "support/players_support.h"
 #include "support/test_game.h"
 
@@ -166,6 +167,70 @@ TEST_F(Maintenance, NoTemporaryFileEndsTheDoorWithThePlayersUntouched) {
   t.types(" ");
   EXPECT_EQ(t.run([&] { run_maintenance(t.game); }), 0);
   EXPECT_NE(t.text().find("Error while creating a temporary data file\n\r"), std::string::npos);
+  EXPECT_EQ(t.read_file("NOCTRA.PLR"), before);
+  EXPECT_FALSE(lock_present(t));
+}
+
+// A disk that fails while the new file is made: the old one stays as it was, the
+// caller goes on to the game, and the log tells the sysop why nothing was compacted.
+TEST_F(Maintenance, AFailedReplaceLeavesTheOldFile) {
+  const FirstCallFault cases[] = {
+      {"disk full", FileOp::Write, "NOCTRA.TMP", Fault::NoSpace, 1},
+      {"I/O error", FileOp::Write, "NOCTRA.TMP", Fault::IoError, 1},
+      {"half written, then full", FileOp::Write, "NOCTRA.TMP", Fault::ShortWrite, kEveryCallAfter},
+      {"not on disk", FileOp::Sync, "NOCTRA.TMP", Fault::IoError, 1},
+      {"close fails", FileOp::Close, "NOCTRA.TMP", Fault::IoError, 1},
+      {"rename refused", FileOp::Rename, "NOCTRA.PLR", Fault::Denied, 1},
+      {"old file unreadable", FileOp::Read, "NOCTRA.PLR", Fault::IoError, 1},
+  };
+  for (const FirstCallFault& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestGame g;
+    g.clock.set_now(t.clock.now());
+    FaultyFileSystem files;
+    g.game.file_system = &files;
+    std::vector<PlayerRecord> records;
+    for (int i = 0; i < 30; ++i) records.push_back(played("P" + std::to_string(i), i % 2 ? 90 : 0));
+    g.write_players(records);
+    const std::string before = g.read_file("NOCTRA.PLR");
+    files.fail(c);
+    run_maintenance(g.game);
+    EXPECT_EQ(g.text(), "Performing Maintenance... done.\n\r");
+    EXPECT_EQ(g.read_file("NOCTRA.PLR"), before);
+    EXPECT_FALSE(g.exists("NOCTRA.TMP"));
+    EXPECT_FALSE(lock_present(g));
+    EXPECT_NE(g.read_file("DOOR.LOG").find("is left as it was"), std::string::npos);
+  }
+}
+
+TEST_F(Maintenance, ATemporaryFileThatCannotBeMadeEndsTheDoor) {
+  for (const Fault fault : {Fault::NoSpace, Fault::IoError, Fault::Denied}) {
+    TestGame g;
+    FaultyFileSystem files;
+    g.game.file_system = &files;
+    g.write_players({played("Gone", 90)});
+    const std::string before = g.read_file("NOCTRA.PLR");
+    files.fail(FileOp::Open, "NOCTRA.TMP", 1, fault);
+    g.types(" ");
+    EXPECT_EQ(g.run([&] { run_maintenance(g.game); }), 0);
+    EXPECT_NE(g.text().find("Error while creating a temporary data file\n\r"), std::string::npos);
+    EXPECT_EQ(g.read_file("NOCTRA.PLR"), before);
+    EXPECT_FALSE(lock_present(g));
+  }
+}
+
+TEST_F(Maintenance, BusyBoardMarkThatFailsTearsNoRecord) {
+  FaultyFileSystem files;
+  t.game.file_system = &files;
+  t.write_players({played("Gone", 90), played("Playing", 0)});
+  TestGame other;
+  other.game.dir = t.dir;
+  other.game.node_number = 2;
+  claim_node(other.game);
+  write_presence(other.game, 1);
+  const std::string before = t.read_file("NOCTRA.PLR");
+  files.fail(FileOp::Write, "NOCTRA.PLR", 1, Fault::ShortWrite, kEveryCallAfter);
+  run_maintenance(t.game);
   EXPECT_EQ(t.read_file("NOCTRA.PLR"), before);
   EXPECT_FALSE(lock_present(t));
 }

@@ -36,7 +36,7 @@ std::string presence_file_name(int node) {
 void claim_node(Game& game) {
   const std::string name = presence_file_name(game.node_number);
   using Outcome = PresenceClaim::Outcome;
-  switch (game.presence.claim(game.path(name))) {
+  switch (game.presence.claim(game.files(), game.path(name))) {
     case Outcome::Claimed:
       return;
     case Outcome::NotCreated:

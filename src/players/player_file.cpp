@@ -30,23 +30,34 @@ int32_t clamp32(int64_t value) {
 }
 
 // A transfer another node's ATM made into this player's bank while they were online
-// would otherwise be overwritten by the copy held here.
-void keep_bank_changes(Game& game, const FileHandle& file) {
+// would otherwise be overwritten by the copy held here. False when the stored record
+// is there but cannot be read: writing blind could undo such a transfer.
+bool keep_bank_changes(Game& game, const FileHandle& file) {
   const auto stored = read_record(file, game.current_slot);
-  if (!stored || text_of(stored->bbs_name) != text_of(game.current.bbs_name)) return;
+  if (!stored) return record_count(file) <= game.current_slot;
+  if (text_of(stored->bbs_name) != text_of(game.current.bbs_name)) return true;
   const int64_t change = int64_t{stored->bank} - game.current_bank_on_disk;
   game.current.bank = clamp32(int64_t{game.current.bank} + change);
+  return true;
 }
 
-void write_at(Game& game, const PlayerRecord& record, int16_t slot, bool current) {
-  FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
+// Writes the current player at its slot in the open file, under a lock the caller holds.
+void write_current(Game& game, FileLock& lock, const FileHandle& file) {
+  if (!keep_bank_changes(game, file)) give_up(game, lock, kWriteFailed);
+  if (!write_record_or_undo(file, game.current_slot, game.current)) {
+    give_up(game, lock, kWriteFailed);
+  }
+  game.current_bank_on_disk = game.current.bank;
+}
+
+FileHandle open_for_writing(Game& game, FileLock& lock) {
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDWR);
   if (!file.is_open()) give_up(game, lock, kWriteFailed);
-  if (current) keep_bank_changes(game, file);
-  const PlayerRecord& written = current ? game.current : record;
-  const bool written_ok = write_record(file, slot, written);
-  if (!file.close() || !written_ok) give_up(game, lock, kWriteFailed);
-  if (current) game.current_bank_on_disk = game.current.bank;
+  return file;
+}
+
+void close_written(Game& game, FileLock& lock, FileHandle& file) {
+  if (!file.close()) give_up(game, lock, kWriteFailed);
 }
 
 bool same_character(const PlayerRecord& a, const PlayerRecord& b) {
@@ -56,39 +67,56 @@ bool same_character(const PlayerRecord& a, const PlayerRecord& b) {
 }  // namespace
 
 void save_current_player(Game& game) {
-  write_at(game, game.current, game.current_slot, true);
+  FileLock lock(game, kPlayerFile);
+  FileHandle file = open_for_writing(game, lock);
+  write_current(game, lock, file);
+  close_written(game, lock, file);
 }
 
 void save_other_player(Game& game) {
-  write_at(game, game.other, game.other_slot, false);
+  FileLock lock(game, kPlayerFile);
+  FileHandle file = open_for_writing(game, lock);
+  if (!write_record_or_undo(file, game.other_slot, game.other)) give_up(game, lock, kWriteFailed);
+  close_written(game, lock, file);
 }
 
-Credit credit_other_bank(Game& game, int32_t amount) {
+Credit transfer_to_other_bank(Game& game, int32_t amount) {
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
-  if (!file.is_open()) give_up(game, lock, kWriteFailed);
+  FileHandle file = open_for_writing(game, lock);
   auto stored = read_record(file, game.other_slot);
+  if (!stored && record_count(file) > game.other_slot) give_up(game, lock, kWriteFailed);
   if (!stored || !same_character(*stored, game.other)) return Credit::Gone;
   const int64_t sum = int64_t{stored->bank} + amount;
   if (sum > std::numeric_limits<int32_t>::max()) return Credit::TooMuch;
+  const SlotUndo undo_credit(file, game.other_slot);
   stored->bank = static_cast<int32_t>(sum);
-  const bool written_ok = write_record(file, game.other_slot, *stored);
-  if (!file.close() || !written_ok) give_up(game, lock, kWriteFailed);
+  if (!write_record_or_undo(file, game.other_slot, *stored)) give_up(game, lock, kWriteFailed);
+  // The debit under the same lock: if it cannot be written, neither is the credit, so no
+  // money is made.
+  const PlayerRecord before = game.current;
+  game.current.bank = static_cast<int32_t>(game.current.bank - amount);
+  if (!keep_bank_changes(game, file) ||
+      !write_record_or_undo(file, game.current_slot, game.current)) {
+    undo_credit.restore();
+    game.current = before;
+    give_up(game, lock, kWriteFailed);
+  }
+  game.current_bank_on_disk = game.current.bank;
+  close_written(game, lock, file);
   game.other = *stored;
   return Credit::Done;
 }
 
 void append_current_player(Game& game) {
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
-  if (!file.is_open()) give_up(game, lock, kWriteFailed);
+  FileHandle file = open_for_writing(game, lock);
   const int64_t slot = record_count(file);
   if (slot > std::numeric_limits<int16_t>::max()) {
     give_up(game, lock, "`white`Player Data File Full -- Inform SysOp\n\r");
   }
   game.current_slot = static_cast<int16_t>(slot);
-  const bool written_ok = write_record(file, slot, game.current);
-  if (!file.close() || !written_ok) give_up(game, lock, kWriteFailed);
+  if (!write_record_or_undo(file, slot, game.current)) give_up(game, lock, kWriteFailed);
+  close_written(game, lock, file);
   game.current_bank_on_disk = game.current.bank;
   // Under the lock, so no maintenance elsewhere moves the new record before it counts
   // as in the game.
@@ -97,7 +125,7 @@ void append_current_player(Game& game) {
 
 void reload_current_player(Game& game) {
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
   if (!file.is_open()) give_up(game, lock, kReadFailed);
   if (auto record = read_record(file, game.current_slot)) {
     game.current = *record;

@@ -26,12 +26,13 @@ void reload_current_player(Game& game);
 void save_other_player(Game& game);
 
 enum class Credit { Done, Gone, TooMuch };
-// Adds amount to the other player's bank as it is stored now, read afresh under the
-// lock, so nothing that record gained since the search is written over. Gone: the slot
-// no longer holds that character (marked deleted meanwhile); TooMuch: the bank cannot
-// hold the sum. Either way nothing is written. Once Done, game.other is the record
-// as written.
-Credit credit_other_bank(Game& game, int32_t amount);
+// Moves amount from the current player's bank to the other player's bank as it is
+// stored now, read afresh under the lock, so nothing that record gained since the search
+// is written over. Both records are written under one lock, and a failed write of either
+// leaves both as they were. Gone: the slot no longer holds that character (marked
+// deleted meanwhile); TooMuch: the bank cannot hold the sum. Either way nothing is
+// written. Once Done, game.other is the record as written.
+Credit transfer_to_other_bank(Game& game, int32_t amount);
 void delete_current_player(Game& game);
 // Every whole record, in slot order, read under the lock. A missing file is reported and
 // ends the door.

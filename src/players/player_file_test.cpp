@@ -154,7 +154,7 @@ TEST(PlayerFile, DoorExitWhileLockedReleasesLockAndFile) {
   int fd = -1;
   EXPECT_EQ(t.run([&] {
     FileLock lock(t.game, kPlayerFile);
-    FileHandle file = FileHandle::open(t.path("NOCTRA.PLR"), O_RDONLY);
+    FileHandle file = FileHandle::open(t.game.files(), t.path("NOCTRA.PLR"), O_RDONLY);
     fd = file.fd();
     t.game.door.exit(0, false);
   }),

@@ -10,39 +10,38 @@
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
     close();
+    files_ = other.files_;
     fd_ = other.fd_;
     other.fd_ = -1;
   }
   return *this;
 }
 
-FileHandle FileHandle::open(const std::filesystem::path& path, int flags, int mode) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
-  return FileHandle(fd);
+FileHandle FileHandle::open(FileSystem& files, const std::filesystem::path& path, int flags,
+                            int mode) {
+  return FileHandle(files, files.open(path, flags, static_cast<mode_t>(mode)));
 }
 
 bool FileHandle::close() {
   if (fd_ < 0) return true;
-  const bool ok = ::close(fd_) == 0;
+  const bool ok = files_->close(fd_) == 0;
   fd_ = -1;
   return ok;
 }
 
 int64_t record_count(const FileHandle& file) {
   struct stat info {};
-  if (::fstat(file.fd(), &info) != 0) return 0;
+  if (file.files().fstat(file.fd(), &info) != 0) return 0;
   return static_cast<int64_t>(info.st_size) / static_cast<int64_t>(kPlayerRecordSize);
 }
 
 namespace {
 
-bool pread_all(int fd, unsigned char* out, std::size_t size, off_t at) {
+bool pread_all(const FileHandle& file, unsigned char* out, std::size_t size, off_t at) {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t n = ::pread(fd, out + done, size - done, at + static_cast<off_t>(done));
+    ssize_t n =
+        file.files().pread(file.fd(), out + done, size - done, at + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
@@ -58,19 +57,19 @@ off_t position_of(int64_t slot) {
 
 std::optional<PlayerRecord> read_record(const FileHandle& file, int64_t slot) {
   PlayerBytes bytes;
-  if (slot < 0 || !pread_all(file.fd(), bytes.data(), bytes.size(), position_of(slot))) {
+  if (slot < 0 || !pread_all(file, bytes.data(), bytes.size(), position_of(slot))) {
     return std::nullopt;
   }
   return decode_player(bytes.data());
 }
 
-bool write_record(const FileHandle& file, int64_t slot, const PlayerRecord& record) {
-  if (slot < 0) return false;
-  const PlayerBytes bytes = encode_player(record);
+namespace {
+
+bool pwrite_all(const FileHandle& file, const unsigned char* bytes, std::size_t size, off_t at) {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pwrite(file.fd(), bytes.data() + done, bytes.size() - done,
-                         position_of(slot) + static_cast<off_t>(done));
+  while (done < size) {
+    ssize_t n =
+        file.files().pwrite(file.fd(), bytes + done, size - done, at + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
@@ -78,7 +77,36 @@ bool write_record(const FileHandle& file, int64_t slot, const PlayerRecord& reco
   return true;
 }
 
-void for_each_record_block(const FileHandle& file,
+}  // namespace
+
+bool write_record(const FileHandle& file, int64_t slot, const PlayerRecord& record) {
+  if (slot < 0) return false;
+  const PlayerBytes bytes = encode_player(record);
+  return pwrite_all(file, bytes.data(), bytes.size(), position_of(slot));
+}
+
+SlotUndo::SlotUndo(const FileHandle& file, int64_t slot) : file_(file), slot_(slot) {
+  struct stat info {};
+  if (file.files().fstat(file.fd(), &info) == 0) size_ = info.st_size;
+  PlayerBytes bytes;
+  if (slot >= 0 && pread_all(file, bytes.data(), bytes.size(), position_of(slot))) old_ = bytes;
+}
+
+void SlotUndo::restore() const {
+  if (old_) (void)pwrite_all(file_, old_->data(), old_->size(), position_of(slot_));
+  // A record that was to be appended leaves no partial bytes behind.
+  if (size_ >= 0 && position_of(slot_ + 1) > size_)
+    (void)file_.files().ftruncate(file_.fd(), size_);
+}
+
+bool write_record_or_undo(const FileHandle& file, int64_t slot, const PlayerRecord& record) {
+  const SlotUndo undo(file, slot);
+  if (write_record(file, slot, record)) return true;
+  undo.restore();
+  return false;
+}
+
+bool for_each_record_block(const FileHandle& file,
                            const std::function<void(const unsigned char* records, std::size_t count,
                                                     int64_t first_slot)>& use) {
   constexpr std::size_t kBlockRecords = 1024;  // 172 KiB: a few large reads, little memory
@@ -86,11 +114,13 @@ void for_each_record_block(const FileHandle& file,
   int64_t slot = 0;
   std::size_t held = 0;  // bytes in the block, a partial record at its end carried over
   for (;;) {
-    ssize_t n = ::pread(file.fd(), block.data() + held, block.size() - held,
-                        static_cast<off_t>(slot * static_cast<int64_t>(kPlayerRecordSize) +
-                                           static_cast<int64_t>(held)));
+    ssize_t n =
+        file.files().pread(file.fd(), block.data() + held, block.size() - held,
+                           static_cast<off_t>(slot * static_cast<int64_t>(kPlayerRecordSize) +
+                                              static_cast<int64_t>(held)));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the end, or the file shrank under us: a partial record is dropped
+    if (n < 0) return false;
+    if (n == 0) return true;  // the end, or the file shrank under us: a partial record is dropped
     held += static_cast<std::size_t>(n);
     const std::size_t count = held / kPlayerRecordSize;
     if (count == 0) continue;
@@ -103,14 +133,16 @@ void for_each_record_block(const FileHandle& file,
   }
 }
 
-std::vector<unsigned char> read_whole_records(const FileHandle& file) {
+std::vector<unsigned char> read_whole_records(const FileHandle& file, bool* failed) {
   std::vector<unsigned char> bytes(static_cast<std::size_t>(record_count(file)) *
                                    kPlayerRecordSize);
   std::size_t done = 0;
+  if (failed) *failed = false;
   while (done < bytes.size()) {
-    ssize_t n =
-        ::pread(file.fd(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    ssize_t n = file.files().pread(file.fd(), bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && failed) *failed = true;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
@@ -120,19 +152,20 @@ std::vector<unsigned char> read_whole_records(const FileHandle& file) {
 }
 
 void take_mode_and_owner(const FileHandle& file, const std::filesystem::path& old) {
+  FileSystem& files = file.files();
   struct stat info {};
-  if (::stat(old.c_str(), &info) != 0) return;
+  if (files.stat(old, &info) != 0) return;
   // Owner and group first: a change of owner may clear the set-id bits of the mode.
-  if (::fchown(file.fd(), info.st_uid, info.st_gid) != 0) {
-    (void)::fchown(file.fd(), static_cast<uid_t>(-1), info.st_gid);  // the group alone
+  if (files.fchown(file.fd(), info.st_uid, info.st_gid) != 0) {
+    (void)files.fchown(file.fd(), static_cast<uid_t>(-1), info.st_gid);  // the group alone
   }
-  (void)::fchmod(file.fd(), info.st_mode & 07777);
+  (void)files.fchmod(file.fd(), info.st_mode & 07777);
 }
 
 bool write_all(const FileHandle& file, const unsigned char* bytes, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t n = ::write(file.fd(), bytes + done, size - done);
+    ssize_t n = file.files().write(file.fd(), bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);

@@ -22,7 +22,7 @@ bool is_digit(char c) {
 // The decimal number at the start of the content; nothing for an empty or foreign file.
 std::optional<int32_t> slot_in_file(const FileHandle& file) {
   char text[16] = {};
-  ssize_t n = ::pread(file.fd(), text, sizeof text - 1, 0);
+  ssize_t n = file.files().pread(file.fd(), text, sizeof text - 1, 0);
   if (n <= 0) return std::nullopt;
   std::size_t at = 0;
   const bool negative = text[0] == '-';
@@ -55,10 +55,10 @@ void write_presence(Game& game, int16_t slot) {
     game.presence.write(std::string_view(text, static_cast<std::size_t>(length)));
     return;
   }
-  FileHandle file = FileHandle::open(game.path(presence_file_name(game.node_number)),
+  FileHandle file = FileHandle::open(game.files(), game.path(presence_file_name(game.node_number)),
                                      O_WRONLY | O_CREAT | O_TRUNC);
   if (!file.is_open()) return;  // not reported: the node then counts as free
-  (void)::write(file.fd(), text, static_cast<std::size_t>(length));
+  (void)game.files().write(file.fd(), text, static_cast<std::size_t>(length));
 }
 
 std::vector<Presence> players_online(Game& game) {
@@ -68,7 +68,7 @@ std::vector<Presence> players_online(Game& game) {
     const std::string name = entry.path().filename().string();
     const auto node = node_in_file_name(name, "NODE");
     if (!node) continue;
-    FileHandle file = FileHandle::open(entry.path(), O_RDONLY);
+    FileHandle file = FileHandle::open(game.files(), entry.path(), O_RDONLY);
     if (!file.is_open()) continue;
     if (const auto slot = slot_in_file(file)) online.push_back({*node, *slot, name});
   }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "players/file_system.h"
+
 struct Game;
 
 std::string presence_file_name(int node);
@@ -37,7 +39,8 @@ class PresenceClaim {
   PresenceClaim& operator=(const PresenceClaim&) = delete;
 
   // Claims the file at path, taking it over when no running copy holds it.
-  Outcome claim(const std::filesystem::path& path);
+  Outcome claim(FileSystem& files, const std::filesystem::path& path);
+  Outcome claim(const std::filesystem::path& path) { return claim(real_file_system(), path); }
   bool held() const { return fd_ >= 0; }
   // The system's error number behind Stuck or NotCreated.
   int error() const { return error_; }
@@ -47,6 +50,7 @@ class PresenceClaim {
   void release();
 
  private:
+  FileSystem* files_ = &real_file_system();
   int fd_ = -1;
   int error_ = 0;
   std::filesystem::path path_;

@@ -24,72 +24,65 @@ struct flock whole_file(short type) {
 
 // Open file description locks: held per opened file, not per process, and tested
 // without being taken, so looking at a node never disturbs its claim.
-bool try_lock(int fd) {
+bool try_lock(FileSystem& files, int fd) {
   struct flock range = whole_file(F_WRLCK);
-  int result;
-  do {
-    result = ::fcntl(fd, F_OFD_SETLK, &range);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
+  return files.lock(fd, F_OFD_SETLK, &range) == 0;
 }
 
-bool locked_by_someone(int fd) {
+bool locked_by_someone(FileSystem& files, int fd) {
   struct flock range = whole_file(F_WRLCK);
-  if (::fcntl(fd, F_OFD_GETLK, &range) != 0) return false;
+  if (files.lock(fd, F_OFD_GETLK, &range) != 0) return false;
   return range.l_type != F_UNLCK;
 }
 
 // Whether path still names the file open on fd (it may have been removed or replaced).
-bool names_file(const std::filesystem::path& path, int fd) {
+bool names_file(FileSystem& files, const std::filesystem::path& path, int fd) {
   struct stat named {};
   struct stat held {};
-  return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 &&
+  return files.stat(path, &named) == 0 && files.fstat(fd, &held) == 0 &&
          named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
-int open_file(const std::filesystem::path& path, int flags) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+int open_file(FileSystem& files, const std::filesystem::path& path, int flags) {
+  return files.open(path, flags, 0644);
 }
 
 // A new file that carries the lock before it carries the name, so no other copy can
 // ever see it unlocked and take it for a stale one. -1 with errno EEXIST when the name
 // is taken.
-int create_locked(const std::filesystem::path& path) {
+int create_locked(FileSystem& files, const std::filesystem::path& path) {
   std::filesystem::path temp = path;
   temp += "." + std::to_string(::getpid());
-  ::unlink(temp.c_str());  // left by an earlier copy that had this process number
-  const int fd = open_file(temp, O_RDWR | O_CREAT | O_EXCL);
+  files.unlink(temp);  // left by an earlier copy that had this process number
+  const int fd = open_file(files, temp, O_RDWR | O_CREAT | O_EXCL);
   if (fd < 0) return -1;
-  try_lock(fd);  // a new file nobody else has open: this cannot fail
-  const bool linked = ::link(temp.c_str(), path.c_str()) == 0;
+  try_lock(files, fd);  // a new file nobody else has open: this cannot fail
+  const bool linked = files.link(temp, path) == 0;
   const int error = errno;
-  ::unlink(temp.c_str());
+  files.unlink(temp);
   if (linked) return fd;
-  ::close(fd);
+  files.close(fd);
   if (error == EEXIST) {
     errno = EEXIST;
     return -1;
   }
   // A file system without hard links: an exclusive create, locked right after.
-  const int direct = open_file(path, O_RDWR | O_CREAT | O_EXCL);
-  if (direct >= 0) try_lock(direct);
+  const int direct = open_file(files, path, O_RDWR | O_CREAT | O_EXCL);
+  if (direct >= 0) try_lock(files, direct);
   return direct;
 }
 
 }  // namespace
 
 PresenceClaim::PresenceClaim(PresenceClaim&& other) noexcept
-    : fd_(other.fd_), error_(other.error_), path_(std::move(other.path_)) {
+    : files_(other.files_), fd_(other.fd_), error_(other.error_), path_(std::move(other.path_)) {
   other.fd_ = -1;
 }
 
 PresenceClaim& PresenceClaim::operator=(PresenceClaim&& other) noexcept {
   if (this != &other) {
     release();
+    files_ = other.files_;
     fd_ = other.fd_;
     error_ = other.error_;
     path_ = std::move(other.path_);
@@ -98,37 +91,38 @@ PresenceClaim& PresenceClaim::operator=(PresenceClaim&& other) noexcept {
   return *this;
 }
 
-PresenceClaim::Outcome PresenceClaim::claim(const std::filesystem::path& path) {
+PresenceClaim::Outcome PresenceClaim::claim(FileSystem& files, const std::filesystem::path& path) {
   release();
+  files_ = &files;
   error_ = 0;
   for (int tries = 0; tries < kClaimTries; ++tries) {
-    const int made = create_locked(path);
+    const int made = create_locked(files, path);
     if (made >= 0) {
       fd_ = made;
       path_ = path;
       return Outcome::Claimed;
     }
     if (errno != EEXIST) break;
-    const int fd = open_file(path, O_RDWR);
+    const int fd = open_file(files, path, O_RDWR);
     if (fd < 0) {
       if (errno == ENOENT) continue;  // its copy ended meanwhile: the name is free again
       error_ = errno;
-      const int look = open_file(path, O_RDONLY);
-      const bool running = look >= 0 && locked_by_someone(look);
-      if (look >= 0) ::close(look);
+      const int look = open_file(files, path, O_RDONLY);
+      const bool running = look >= 0 && locked_by_someone(files, look);
+      if (look >= 0) files.close(look);
       return running ? Outcome::HeldByOther : Outcome::Stuck;
     }
-    const bool locked = try_lock(fd);
-    if (!names_file(path, fd)) {  // removed or replaced while we looked: look again
-      ::close(fd);
+    const bool locked = try_lock(files, fd);
+    if (!names_file(files, path, fd)) {  // removed or replaced while we looked: look again
+      files.close(fd);
       continue;
     }
     if (!locked) {
-      ::close(fd);
+      files.close(fd);
       return Outcome::HeldByOther;
     }
     // Ours now; the slot it names belonged to the copy that died.
-    (void)::ftruncate(fd, 0);
+    (void)files.ftruncate(fd, 0);
     fd_ = fd;
     path_ = path;
     return Outcome::TakenOver;
@@ -141,22 +135,24 @@ bool PresenceClaim::write(std::string_view text) {
   if (fd_ < 0) return false;
   // Rewritten in place: the descriptor carries the lock that marks this copy running.
   const auto length = static_cast<ssize_t>(text.size());
-  return ::pwrite(fd_, text.data(), text.size(), 0) == length && ::ftruncate(fd_, length) == 0;
+  return files_->pwrite(fd_, text.data(), text.size(), 0) == length &&
+         files_->ftruncate(fd_, length) == 0;
 }
 
 void PresenceClaim::release() {
   if (fd_ < 0) return;
   // Removed while still locked, so no other copy takes over a file about to vanish; and
   // only when the name is still ours (a sysop may have deleted it and another copy begun).
-  if (names_file(path_, fd_)) ::unlink(path_.c_str());
-  ::close(fd_);
+  if (names_file(*files_, path_, fd_)) files_->unlink(path_);
+  files_->close(fd_);
   fd_ = -1;
 }
 
 bool node_is_running(const Game& game, int node) {
-  const int fd = open_file(game.path(presence_file_name(node)), O_RDONLY);
+  FileSystem& files = game.files();
+  const int fd = open_file(files, game.path(presence_file_name(node)), O_RDONLY);
   if (fd < 0) return false;
-  const bool running = locked_by_someone(fd);
-  ::close(fd);
+  const bool running = locked_by_someone(files, fd);
+  files.close(fd);
   return running;
 }

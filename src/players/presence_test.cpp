@@ -2,9 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/faulty_files.h"
 #include "support/test_game.h"
 
 namespace {
+
+std::vector<std::string> files_named_node(const TestGame& t) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(t.dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("NODE", 0) == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 TEST(NodeOfSlot, ReadsThePresenceFiles) {
   struct Case {
@@ -80,6 +96,50 @@ TEST(NodeIsRunning, OnlyWhileADoorHoldsTheFile) {
   EXPECT_FALSE(node_is_running(t.game, 2)) << "file gone";
   t.write_file("NODE0002.DAT", "3");  // left behind by a node that died
   EXPECT_FALSE(node_is_running(t.game, 2));
+}
+
+// A presence file on a failing disk: never a message, never a file left behind.
+TEST(PresenceFaults, AClaimThatCannotBeMadeLeavesNothingAndSaysNothing) {
+  for (const Fault fault : {Fault::NoSpace, Fault::IoError, Fault::Denied}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    TestGame t;
+    FaultyFileSystem files;
+    t.game.file_system = &files;
+    files.fail(FileOp::Open, "", 1, fault, kEveryCallAfter);
+    claim_node(t.game);
+    EXPECT_FALSE(t.game.presence.held());
+    EXPECT_FALSE(t.game.node_conflict);
+    EXPECT_EQ(t.text(), "");
+    write_presence(t.game, 3);  // nothing to write to: the node counts as free
+    before_exit(t.game);
+    EXPECT_EQ(files_named_node(t), std::vector<std::string>{});
+  }
+}
+
+TEST(PresenceFaults, WithoutHardLinksTheFileIsCreatedDirectly) {
+  TestGame t;
+  FaultyFileSystem files;
+  t.game.file_system = &files;
+  files.fail(FileOp::Link, "NODE0001.DAT", 1, Fault::IoError);
+  claim_node(t.game);
+  EXPECT_TRUE(t.game.presence.held());
+  EXPECT_EQ(files_named_node(t), std::vector<std::string>{"NODE0001.DAT"}) << "no temporary";
+  EXPECT_TRUE(node_is_running(t.game, 1));
+  before_exit(t.game);
+  EXPECT_EQ(files_named_node(t), std::vector<std::string>{});
+}
+
+TEST(PresenceFaults, ASlotThatCannotBeWrittenStillFreesTheNodeAtTheEnd) {
+  TestGame t;
+  FaultyFileSystem files;
+  t.game.file_system = &files;
+  claim_node(t.game);
+  files.fail(FileOp::Write, "", 1, Fault::NoSpace, kEveryCallAfter);
+  write_presence(t.game, 3);
+  EXPECT_EQ(t.read_file("NODE0001.DAT"), "");
+  EXPECT_EQ(node_of_slot(t.game, 3), -1);
+  before_exit(t.game);
+  EXPECT_FALSE(t.exists("NODE0001.DAT"));
 }
 
 }  // namespace

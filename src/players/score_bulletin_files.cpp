@@ -19,7 +19,7 @@ namespace {
 std::vector<PlayerRecord> stored_players(Game& game) {
   std::vector<PlayerRecord> records;
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
   if (!file.is_open()) return records;  // no game yet: an empty table
   const std::vector<unsigned char> bytes = read_whole_records(file);
   for (std::size_t at = 0; at < bytes.size(); at += kPlayerRecordSize) {

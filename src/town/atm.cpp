@@ -88,8 +88,8 @@ void move_between_purses(Game& game, const PurseMove& move) {
   save_current_player(game);
 }
 
-// The receiver is credited first, then the caller debited: a transfer is never taken
-// from the caller without reaching the receiver.
+// The receiver is credited and the caller debited under one lock: a transfer is never
+// taken from the caller without reaching the receiver, nor the other way round.
 void transfer(Game& game) {
   game.door.printf("\n\r`green`Who do you want to transfer money to?: `white`");
   const std::string name = game.door.input_str(25, ' ', 'z');
@@ -101,7 +101,7 @@ void transfer(Game& game) {
     return;
   }
   if (amount < 1) return;
-  switch (credit_other_bank(game, static_cast<int32_t>(amount))) {
+  switch (transfer_to_other_bank(game, static_cast<int32_t>(amount))) {
     case Credit::Done:
       break;
     case Credit::Gone:
@@ -112,8 +112,6 @@ void transfer(Game& game) {
       say_cannot_count(game);
       return;
   }
-  game.current.bank = static_cast<int32_t>(game.current.bank - amount);
-  save_current_player(game);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ bool apply_entry_rules(Game& game, FileLock& lock, FileHandle& file) {
 void reset_game(Game& game, FileLock& lock, std::string_view caller_name) {
   game.door.printf("`white`Player Data File Not Found -- Resetting game.\n\r");
   // Never truncating: a file that exists but could not be read still holds players.
-  FileHandle created = FileHandle::open(game.path(kPlayerFile), O_WRONLY | O_CREAT);
+  FileHandle created = FileHandle::open(game.files(), game.path(kPlayerFile), O_WRONLY | O_CREAT);
   created.close();
   lock.release();
   pause_more(game);
@@ -84,8 +84,9 @@ int32_t find_caller(const FileHandle& file, std::string_view caller_name, Player
   std::vector<unsigned char> chunk(kScanChunk * kPlayerRecordSize);
   int64_t slot = 0;
   while (slot <= kMaxSlot) {
-    ssize_t n = ::pread(file.fd(), chunk.data(), chunk.size(),
-                        static_cast<off_t>(slot * static_cast<int64_t>(kPlayerRecordSize)));
+    ssize_t n =
+        file.files().pread(file.fd(), chunk.data(), chunk.size(),
+                           static_cast<off_t>(slot * static_cast<int64_t>(kPlayerRecordSize)));
     if (n <= 0) return -1;
     const std::size_t records = static_cast<std::size_t>(n) / kPlayerRecordSize;
     for (std::size_t i = 0; i < records && slot <= kMaxSlot; ++i, ++slot) {
@@ -103,7 +104,7 @@ int32_t find_caller(const FileHandle& file, std::string_view caller_name, Player
 
 void enter_game(Game& game, std::string_view caller_name) {
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
   if (!file.is_open()) {
     reset_game(game, lock, caller_name);
   } else {

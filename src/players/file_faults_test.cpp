@@ -1,0 +1,165 @@
+// Every write to the player file, failing the way a full or broken disk fails: the
+// caller is told, the records on disk are as they were, and the lock is gone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "players/player_file.h"
+#include "support/faulty_files.h"
+#include "support/players_support.h"
+#include "support/test_game.h"
+
+namespace {
+
+constexpr const char* kWriteFailed = "Player Data File Not Found -- Inform SysOp\n\r";
+
+struct Operation {
+  const char* name;
+  void (*run)(Game&);
+};
+
+const Operation kSaves[] = {
+    {"save current", save_current_player},
+    {"save other", save_other_player},
+    {"delete", delete_current_player},
+    {"append", append_current_player},
+    {"transfer", [](Game& g) { (void)transfer_to_other_bank(g, 40); }},
+};
+
+struct Failure {
+  const char* name;
+  FileOp op;
+  int nth;
+  Fault fault;
+  int times;
+};
+
+const Failure kFailures[] = {
+    {"open, disk full", FileOp::Open, 1, Fault::NoSpace, 1},
+    {"open, I/O error", FileOp::Open, 1, Fault::IoError, 1},
+    {"open, denied", FileOp::Open, 1, Fault::Denied, 1},
+    {"write, disk full", FileOp::Write, 1, Fault::NoSpace, 1},
+    {"write, I/O error", FileOp::Write, 1, Fault::IoError, 1},
+    {"write, denied", FileOp::Write, 1, Fault::Denied, 1},
+    {"half written, then full", FileOp::Write, 1, Fault::ShortWrite, kEveryCallAfter},
+    {"second write, disk full", FileOp::Write, 2, Fault::NoSpace, 1},
+    {"read, I/O error", FileOp::Read, 1, Fault::IoError, 1},
+};
+
+class SaveFaults : public TestGame {
+ public:
+  SaveFaults() {
+    PlayerRecord me = make_player("me", "Me");
+    me.bank = 100;
+    PlayerRecord other = make_player("other", "Other");
+    other.bank = 5;
+    write_players({me, other});
+    before = read_file("NOCTRA.PLR");
+    game.current = me;
+    game.current.experience = 999;
+    game.current_slot = 0;
+    game.current_bank_on_disk = 100;
+    game.other = other;
+    game.other.experience = 888;
+    game.other_slot = 1;
+    game.file_system = &files;
+  }
+  FaultyFileSystem files;
+  std::string before;
+};
+
+TEST(SaveFaults, EveryFailedSaveTellsTheCallerAndLeavesTheFileAsItWas) {
+  for (const Operation& operation : kSaves) {
+    for (const Failure& failure : kFailures) {
+      SCOPED_TRACE(std::string(operation.name) + ", " + failure.name);
+      SaveFaults t;
+      t.files.fail(failure.op, "NOCTRA.PLR", failure.nth, failure.fault, failure.times);
+      t.types(" ");
+      const auto ended = t.run([&] { operation.run(t.game); });
+      const bool failed = t.text().find(kWriteFailed) != std::string::npos;
+      // Some operations never make the call that fails (one write, no read): they work.
+      if (!ended) {
+        EXPECT_FALSE(failed) << t.text();
+        EXPECT_NE(t.read_file("NOCTRA.PLR"), t.before);
+      } else {
+        EXPECT_EQ(*ended, 0);
+        EXPECT_TRUE(failed) << t.text();
+        EXPECT_EQ(t.read_file("NOCTRA.PLR"), t.before) << "the old records are intact";
+      }
+      EXPECT_FALSE(lock_present(t));
+    }
+  }
+}
+
+TEST(SaveFaults, EachOperationMeetsTheFailuresThatMatterToIt) {
+  // The writes and reads each operation must make, so the table above covers them.
+  struct Case {
+    const char* name;
+    void (*run)(Game&);
+    int writes;
+    bool reads_first;
+  };
+  const Case cases[] = {
+      {"save current", save_current_player, 1, true},
+      {"save other", save_other_player, 1, false},
+      {"append", append_current_player, 1, false},
+      {"transfer", [](Game& g) { (void)transfer_to_other_bank(g, 40); }, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveFaults t;
+    t.files.fail(FileOp::Write, "NOCTRA.PLR", c.writes, Fault::NoSpace);
+    t.types(" ");
+    EXPECT_EQ(t.run([&] { c.run(t.game); }), 0) << "the last write fails";
+    SaveFaults read;
+    read.files.fail(FileOp::Read, "NOCTRA.PLR", 1, Fault::IoError);
+    read.types(" ");
+    EXPECT_EQ(read.run([&] { c.run(read.game); }).has_value(), c.reads_first);
+  }
+}
+
+TEST(SaveFaults, AFailedDebitTakesBackTheCredit) {
+  SaveFaults t;
+  t.files.fail(FileOp::Write, "NOCTRA.PLR", 2, Fault::ShortWrite, kEveryCallAfter);
+  t.types(" ");
+  EXPECT_EQ(t.run([&] { (void)transfer_to_other_bank(t.game, 40); }), 0);
+  EXPECT_EQ(t.record(1).bank, 5) << "no money made";
+  EXPECT_EQ(t.record(0).bank, 100);
+}
+
+TEST(SaveFaults, AFailedAppendLeavesNoPartOfTheRecord) {
+  SaveFaults t;
+  t.files.fail(FileOp::Write, "NOCTRA.PLR", 1, Fault::ShortWrite, kEveryCallAfter);
+  t.types(" ");
+  t.game.current = make_player("new", "New");
+  EXPECT_EQ(t.run([&] { append_current_player(t.game); }), 0);
+  EXPECT_EQ(t.read_file("NOCTRA.PLR").size(), 2u * 172);
+}
+
+TEST(SaveFaults, TheLockThatCannotBeTakenOrDroppedDelaysButBlocksNothing) {
+  for (const Fault fault : {Fault::NoSpace, Fault::IoError, Fault::Denied}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    SaveFaults t;
+    // No lock file can be made: the save goes on, as the lock never fails.
+    t.files.fail(FileOp::Open, "NOCTRA.PLX", 1, fault);
+    save_current_player(t.game);
+    EXPECT_EQ(t.record(0).experience, 999);
+    EXPECT_FALSE(lock_present(t));
+
+    // A lock file that cannot be removed is taken over by the next access after the
+    // ten waits, which removes it.
+    t.files.fail(FileOp::Unlink, "NOCTRA.PLX", t.files.calls(FileOp::Unlink, "NOCTRA.PLX") + 1,
+                 fault);
+    save_other_player(t.game);
+    EXPECT_TRUE(lock_present(t));
+    const int64_t waited = t.clock.waited_ms();
+    t.game.current.level = 7;
+    save_current_player(t.game);
+    EXPECT_GE(t.clock.waited_ms() - waited, 9800);
+    EXPECT_EQ(t.record(0).level, 7);
+    EXPECT_EQ(t.record(1).experience, 888);
+    EXPECT_FALSE(lock_present(t));
+  }
+}
+
+}  // namespace
