@@ -1,7 +1,5 @@
 #include "door/config_handler.h"
 
-#include <string>
-
 #include "game/game.h"
 
 int16_t config_signed_decimal(std::string_view value) {
@@ -18,33 +16,11 @@ int16_t config_signed_decimal(std::string_view value) {
   return static_cast<int16_t>(n > 32767 ? 32767 : n);
 }
 
-namespace {
-
-bool has_digit(std::string_view value) {
-  return value.find_first_of("0123456789") != std::string_view::npos;
-}
-
-// A value without a number keeps the setting: read as 0, a slip of the pen in
-// INACTIVEEXPIRE would have the next maintenance remove every player not seen today,
-// and one in MOVES would make characters that can never move.
-void set_from(Game& game, int16_t& setting, std::string_view keyword, std::string_view value) {
-  if (has_digit(value)) {
-    setting = config_signed_decimal(value);
-    return;
-  }
-  const std::string note = "configuration: " + std::string(keyword) + " \"" +
-                           std::string(value.substr(0, 40)) + "\" is not a number; " +
-                           std::to_string(setting) + " kept";
-  game.door.log().write(game.door.clock().now(), note);
-}
-
-}  // namespace
-
 void on_config_line(Game& game, std::string_view keyword, std::string_view value) {
   if (keyword == "MOVES") {
-    set_from(game, game.moves_per_day, keyword, value);
+    game.moves_per_day = config_signed_decimal(value);
   } else if (keyword == "INACTIVEEXPIRE") {
-    set_from(game, game.inactive_expire_days, keyword, value);
+    game.inactive_expire_days = config_signed_decimal(value);
   } else if (keyword == "SCOREBULLETINS") {
     game.bulletin_dir = value.empty() ? std::string(".") : std::string(value);
   }

@@ -8,8 +8,7 @@
 
 struct Game;
 
-// keyword arrives upper-cased from the kit; any other keyword is ignored. A MOVES or
-// INACTIVEEXPIRE value without a digit changes nothing and is noted in the log.
+// keyword arrives upper-cased from the kit; any keyword but the game's own is ignored.
 void on_config_line(Game& game, std::string_view keyword, std::string_view value);
 // Leading blanks, one sign, digits up to the first non-digit; no digits give 0.
 // Held to the signed 16-bit range the settings are kept in.

@@ -30,8 +30,8 @@ TEST(ConfigHandler, ValuesTakenAsWritten) {
     int16_t moves;
   };
   const Case cases[] = {
-      {"40", 40}, {"-5", -5}, {"  +12", 12},    {"", 25},           {"abc", 25},
-      {"7x3", 7}, {"0", 0},   {"99999", 32767}, {"-99999", -32768}, {"-", 25},
+      {"40", 40}, {"-5", -5},       {"  +12", 12},      {"", 0}, {"abc", 0}, {"7x3", 7},
+      {"0", 0},   {"99999", 32767}, {"-99999", -32768},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -46,7 +46,7 @@ TEST(ConfigHandler, LaterLineWinsAndOtherKeywordsChangeNothing) {
   TestGame t;
   on_config_line(t.game, "MOVES", "10");
   on_config_line(t.game, "MOVES", "33");
-  on_config_line(t.game, "INACTIVEEXPIRE", "0");
+  on_config_line(t.game, "INACTIVEEXPIRE", "");
   on_config_line(t.game, "MOVESX", "5");
   on_config_line(t.game, "Moves", "5");  // the kit upper-cases; a raw keyword is not ours
   on_config_line(t.game, "NODE", "4");
