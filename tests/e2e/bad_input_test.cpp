@@ -59,12 +59,11 @@ const Row kRows[] = {
      "is larger than any drop file", false},
     {"config with overlong lines and junk values",
      [](const GameDir& d) {
-       d.write_config(
-           1, {"BBSDir bbs1", "SystemName The Rainy City",
-               std::string(5000, 'x') + " INACTIVEEXPIRE 0", "INACTIVEEXPIRE thirty", "MOVES lots",
-               "MOVES " + std::string(300, '9'), std::string(100000, ';'),
-               // A later line wins: the junk above read as 0 would expire Mina.
-               "INACTIVEEXPIRE 30"});
+       d.write_config(1, {"BBSDir bbs1", "SystemName The Rainy City",
+                          std::string(5000, 'x') + " INACTIVEEXPIRE 0", "INACTIVEEXPIRE thirty",
+                          "MOVES lots", "MOVES " + std::string(300, '9'), std::string(100000, ';'),
+                          // A later line wins: the junk above read as 0 would expire Mina.
+                          "INACTIVEEXPIRE 30"});
      },
      "Performing Maintenance... done.", true},
 };
