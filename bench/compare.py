@@ -259,6 +259,36 @@ class Bench:
             return took
         return best(self.runs, run)
 
+    def find_other(self, records):
+        """F at the main menu with a name no handle holds: the search reads every record."""
+        def run():
+            d = self.fresh_dir(records, caller="Mina Harker")
+            door = Door(self.binary, d)
+            self.to_title_menu(door)
+            door.type("E")
+            door.wait_for("]> ")
+            door.type("F")
+            door.wait_for(": ")
+            door.type("Nobody at all\r")
+            took = door.wait_for("can't find")
+            door.kill()
+            shutil.rmtree(d)
+            return took
+        return best(self.runs, run)
+
+    def whole_list(self, records):
+        """L and a key at every More prompt, until the title menu is back."""
+        def run():
+            d = self.fresh_dir(records)
+            door = Door(self.binary, d)
+            self.to_title_menu(door)
+            door.type("L" + " " * (records // 20 + 2))
+            took = door.wait_for("What do you want to do", timeout=600)
+            door.kill()
+            shutil.rmtree(d)
+            return took
+        return best(self.runs, run)
+
     def idle(self, seconds):
         d = self.fresh_dir(0)
         door = Door(self.binary, d)
@@ -291,6 +321,11 @@ def main():
     true_cpu = min(baseline(["true"])[0] for _ in range(runs))
     cat_wall = min(baseline(["cat", plr])[2] for _ in range(runs))
 
+    only = os.environ.get("COMPARE_ONLY", "")
+    if only == "search":
+        b.row("find_other_player over %d records (F, a name nobody has)" % big, b.find_other(big), "cat of the file", cat_wall, "s", "<= 2x")
+        b.row("the whole player list, %d records" % big, b.whole_list(big), "cat of the file", cat_wall, "s", "<= 2x")
+        return
     for n in (0, 10000, big):
         cpu, peak = b.startup(n)
         b.row("start-up to the title menu, %d records: CPU" % n, cpu, "/bin/true", max(true_cpu, 0.001), "s", "<= 3x")
@@ -298,6 +333,8 @@ def main():
     b.row("maintenance, %d records (10%% deleted)" % big, b.maintenance(big), "dd conv=fsync", dd[2], "s", "<= 2x")
     b.row("first page of the player list after L, %d records" % big, b.list_first_page(big), "cat of the file", cat_wall, "s", "<= 3x")
     b.row("finding the caller among %d records (E to the menu)" % big, b.find_caller(big), "cat of the file", cat_wall, "s", "<= 2x")
+    b.row("find_other_player over %d records (F, a name nobody has)" % big, b.find_other(big), "cat of the file", cat_wall, "s", "<= 2x")
+    b.row("the whole player list, %d records" % big, b.whole_list(big), "cat of the file", cat_wall, "s", "<= 2x")
     cpu_pct, wakeups = b.idle(idle_seconds)
     print("%-58s %10.4f %% of a core, %.2f wake-ups a second   goal < 0.1 %%" % (
         "idle at the title menu for %g s" % idle_seconds, cpu_pct, wakeups))
