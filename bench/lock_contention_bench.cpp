@@ -83,7 +83,8 @@ void BM_LockedSavesFromProcesses(benchmark::State& state) {
     }
     for (auto [child, report] : children) {
       int64_t worst = 0;
-      if (::read(report, &worst, sizeof worst) == sizeof worst) worst_us = std::max(worst_us, worst);
+      if (::read(report, &worst, sizeof worst) == sizeof worst)
+        worst_us = std::max(worst_us, worst);
       ::close(report);
       int status = 0;
       ::waitpid(child, &status, 0);
@@ -101,6 +102,11 @@ void BM_LockedSavesFromProcesses(benchmark::State& state) {
       benchmark::Counter::kIsRate);
   state.counters["worst_wait_ms"] = static_cast<double>(worst_us) / 1000.0;
 }
-BENCHMARK(BM_LockedSavesFromProcesses)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LockedSavesFromProcesses)
+    ->Arg(1)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
