@@ -181,3 +181,12 @@ bool same_name(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+std::vector<PlayerRecord> decode_records(const std::vector<unsigned char>& bytes) {
+  std::vector<PlayerRecord> records;
+  records.reserve(bytes.size() / kPlayerRecordSize);
+  for (std::size_t at = 0; at + kPlayerRecordSize <= bytes.size(); at += kPlayerRecordSize) {
+    records.push_back(decode_player(bytes.data() + at));
+  }
+  return records;
+}

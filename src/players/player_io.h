@@ -65,6 +65,8 @@ bool write_record_or_undo(const FileHandle& file, int64_t slot, const PlayerReco
 // Every byte of the file from its start, in whole records.
 // failed, when given, tells a read error (the records after it are missing) from the end.
 std::vector<unsigned char> read_whole_records(const FileHandle& file, bool* failed = nullptr);
+// The records of whole-record bytes, in slot order.
+std::vector<PlayerRecord> decode_records(const std::vector<unsigned char>& bytes);
 // Gives a file about to be renamed over old the mode, group and owner of old, as far as
 // this process may set them, so a file shared between the users of several nodes stays
 // shared. Nothing when old does not exist.

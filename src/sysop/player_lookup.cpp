@@ -46,11 +46,7 @@ bool read_players(Game& game, std::vector<PlayerRecord>& records) {
   FileLock lock(game, kPlayerFile);
   FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
   if (!file.is_open()) return false;
-  const std::vector<unsigned char> bytes = read_whole_records(file);
-  records.clear();
-  for (std::size_t at = 0; at < bytes.size(); at += kPlayerRecordSize) {
-    records.push_back(decode_player(bytes.data() + at));
-  }
+  records = decode_records(read_whole_records(file));
   return true;
 }
 

@@ -24,14 +24,6 @@ namespace {
 using Change = std::function<std::optional<std::string>(
     PlayerRecord&, const std::vector<PlayerRecord>&, int64_t slot)>;
 
-std::vector<PlayerRecord> decode_all(const std::vector<unsigned char>& bytes) {
-  std::vector<PlayerRecord> records;
-  for (std::size_t at = 0; at < bytes.size(); at += kPlayerRecordSize) {
-    records.push_back(decode_player(bytes.data() + at));
-  }
-  return records;
-}
-
 std::string described(int64_t slot, const PlayerRecord& r) {
   return "slot " + std::to_string(slot) + " (" + shown_text(text_of(r.handle)) + ")";
 }
@@ -43,7 +35,7 @@ int change_player(Command& c, const Change& change, const char* verb) {
   FileLock lock(game, kPlayerFile);
   FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
   if (!file.is_open()) return no_player_file(c);
-  const std::vector<PlayerRecord> records = decode_all(read_whole_records(file));
+  const std::vector<PlayerRecord> records = decode_records(read_whole_records(file));
   const auto slot = find_player(c, records, c.operands[0]);
   if (!slot) return kNoSuchPlayer;
   const PlayerRecord& stored = records[static_cast<std::size_t>(*slot)];
