@@ -4,7 +4,7 @@
 #   kit <- core (game, output, players) <- places (creation, progression, town, combat) <- door
 # and beside the places and the door, the sysop's tool (sysop), which may include the kit,
 # the core and the league only, and which nothing else includes; the league (league)
-# may include the kit and the core only, and only the sysop's tool includes it.
+# may include the kit and the core only, and only the door and the sysop's tool include it.
 # Test support under tests/ takes the highest layer it includes, so a kit test that
 # pulls in the game through a helper is caught too. Prints every include that runs up
 # and exits 1 if there is one.
@@ -27,6 +27,7 @@ layer_of_dir() {
 league_layer=8
 sysop_layer=9
 core_layer=1
+door_layer=3
 
 declare -A support_layer
 
@@ -72,8 +73,8 @@ while read -r file; do
       echo "$file:$line: includes \"$inc\"; the league may use only the kit and the core"
       bad=1
     elif [ "$l" -eq "$league_layer" ]; then
-      if [ "$own" -ne "$league_layer" ] && [ "$own" -ne "$sysop_layer" ]; then
-        echo "$file:$line: includes \"$inc\"; only the sysop's tool may use the league"
+      if [ "$own" -ne "$league_layer" ] && [ "$own" -ne "$sysop_layer" ] && [ "$own" -ne "$door_layer" ]; then
+        echo "$file:$line: includes \"$inc\"; only the door and the sysop's tool may use the league"
         bad=1
       fi
     elif [ "$own" -eq "$sysop_layer" ] && [ "$l" -gt "$core_layer" ] && [ "$l" -ne "$sysop_layer" ]; then
@@ -89,7 +90,7 @@ done < <(git ls-files --cached --others --exclude-standard 'src/*.h' 'src/*.cpp'
   find src -name '*.h' -o -name '*.cpp')
 
 if [ "$bad" -ne 0 ]; then
-  echo "Layer check failed: kit <- core (game, output, players) <- places (creation, progression, town, combat) <- door; core <- league <- sysop"
+  echo "Layer check failed: kit <- core (game, output, players) <- places (creation, progression, town, combat) <- door; core <- league <- door, sysop"
   exit 1
 fi
 echo "Layer check passed."

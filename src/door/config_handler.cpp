@@ -23,5 +23,7 @@ void on_config_line(Game& game, std::string_view keyword, std::string_view value
     game.inactive_expire_days = config_signed_decimal(value);
   } else if (keyword == "SCOREBULLETINS") {
     game.bulletin_dir = value.empty() ? std::string(".") : std::string(value);
+  } else if (keyword.starts_with("LEAGUE")) {
+    game.in_league = true;
   }
 }

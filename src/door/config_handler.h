@@ -1,5 +1,5 @@
 // The game's own keywords of the node configuration file: MOVES, INACTIVEEXPIRE and
-// SCOREBULLETINS.
+// SCOREBULLETINS; the LEAGUE... keywords only mark the board as one in a league.
 // The kit hands every line here after applying its own keywords.
 #pragma once
 

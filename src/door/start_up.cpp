@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "door/command_line.h"
+#include "door/daily_work.h"
 #include "door/kit_hooks.h"
 #include "door/terminal.h"
 #include "door/title_menu.h"
@@ -11,7 +12,6 @@
 #include "output/screen_helpers.h"
 #include "players/maintenance.h"
 #include "players/presence.h"
-#include "players/score_bulletin.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void start_up(Game& game, int argc, const char* const* argv) {
   show_intro(game);
   seed_random(game);
   run_maintenance(game);
-  write_daily_bulletins(game);
+  run_daily_work(game);
   title_menu(game);
   exit_to_bbs(game);
 }

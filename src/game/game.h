@@ -27,6 +27,9 @@ struct Game {
   int16_t inactive_expire_days = 30;
   // SCOREBULLETINS: where the day's first start writes the score bulletins; empty: never.
   std::string bulletin_dir;
+  // A LEAGUE... keyword was read: each start also does the league's daily work, with the
+  // league settings read again from the same file.
+  bool in_league = false;
 
   // This node and the command line.
   int16_t node_number = 0;

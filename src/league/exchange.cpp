@@ -12,8 +12,10 @@
 #include "game/game.h"
 #include "league/league_file.h"
 #include "league/outbound.h"
+#include "players/maintenance.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
+#include "players/score_bulletin.h"
 
 namespace league {
 namespace {
@@ -106,18 +108,6 @@ std::vector<std::filesystem::path> inbound_packets(const std::filesystem::path& 
 
 }  // namespace
 
-std::vector<PlayerRecord> stored_players(Game& game) {
-  std::vector<PlayerRecord> records;
-  FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
-  if (!file.is_open()) return records;
-  const std::vector<unsigned char> bytes = read_whole_records(file);
-  for (std::size_t at = 0; at < bytes.size(); at += kPlayerRecordSize) {
-    records.push_back(decode_player(bytes.data() + at));
-  }
-  return records;
-}
-
 std::vector<LeagueEntry> live_entries(const std::vector<PlayerRecord>& records) {
   std::vector<LeagueEntry> entries;
   for (const PlayerRecord& r : records) {
@@ -129,22 +119,26 @@ std::vector<LeagueEntry> live_entries(const std::vector<PlayerRecord>& records) 
   return entries;
 }
 
-bool send_standing(Game& game, const LeagueConfig& config, std::vector<std::string>& done,
-                   std::string& error) {
+namespace {
+
+// The packet of the board's live characters for every hub and peer, numbered after the
+// last one in state, which the caller holds under the league file's lock.
+bool send_locked(Game& game, const LeagueConfig& config, const std::vector<PlayerRecord>& own,
+                 LeagueState& state, std::vector<std::string>& done, std::string& error) {
   LeaguePacket packet;
   packet.board = *config.address;
   packet.board_name = config.board_name;
   packet.league_name = config.league_name;
   packet.date = game.door.clock().now();
-  packet.entries = live_entries(stored_players(game));
-
-  FileLock lock(game, kLeagueFile);
-  LeagueState state;
-  if (!load_league_file(game, state, error)) return false;
+  packet.entries = live_entries(own);
   // Also newer than anything sent before a lost league file was started afresh.
   packet.sequence = std::max<uint32_t>(
       state.sent_sequence + 1, static_cast<uint32_t>(std::max<std::time_t>(packet.date, 0)));
   const std::vector<unsigned char> bytes = encode_packet(packet, config.key);
+  if (bytes.empty()) {
+    if (hmac_available(error)) error = "the packet could not be signed";
+    return false;
+  }
   int handed = 0;
   for (const FtnAddress& to : config.send_to) {
     if (hand_packet(game, config, to, packet, bytes, done)) ++handed;
@@ -158,27 +152,36 @@ bool send_standing(Game& game, const LeagueConfig& config, std::vector<std::stri
   return save_league_file(game, state, error);
 }
 
+}  // namespace
+
+bool send_standing(Game& game, const LeagueConfig& config, std::vector<std::string>& done,
+                   std::string& error) {
+  // The player file's lock is let go before the league file's is taken.
+  const std::vector<PlayerRecord> own = stored_players(game);
+  FileLock lock(game, kLeagueFile);
+  LeagueState state;
+  return load_league_file(game, state, error) && send_locked(game, config, own, state, done, error);
+}
+
 bool send_if_due(Game& game, const LeagueConfig& config, std::vector<std::string>& done,
                  std::string& error) {
   if (!config.daily_send) return true;
+  // Looked at and sent under one lock: nodes starting together send once between them.
+  // The player file is read only when a packet is due, its lock taken inside this one
+  // (nothing takes them the other way round).
+  FileLock lock(game, kLeagueFile);
   LeagueState state;
-  {
-    FileLock lock(game, kLeagueFile);
-    if (!load_league_file(game, state, error)) return false;
-  }
-  std::tm last{};
-  std::tm today{};
-  const std::time_t now = game.door.clock().now();
-  localtime_r(&state.sent_date, &last);
-  localtime_r(&now, &today);
-  if (state.sent_date != 0 && last.tm_year == today.tm_year && last.tm_yday == today.tm_yday) {
+  if (!load_league_file(game, state, error)) return false;
+  if (state.sent_date != 0 && same_local_day(state.sent_date, game.door.clock().now())) {
     return true;
   }
-  return send_standing(game, config, done, error);
+  return send_locked(game, config, stored_players(game), state, done, error);
 }
 
 bool receive_standings(Game& game, const LeagueConfig& config, Received& received,
                        std::vector<std::string>& done, std::string& error) {
+  // Without libcrypto no packet can be checked: all are left where they are.
+  if (!hmac_available(error)) return false;
   FileLock lock(game, kLeagueFile);
   LeagueState state;
   if (!load_league_file(game, state, error)) return false;

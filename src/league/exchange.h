@@ -19,8 +19,6 @@ inline constexpr const char* kPacketDir = "LEAGUE.OUT";
 // other names, so only whole packets are ever read.
 inline constexpr const char* kPacketSuffix = ".nlp";
 
-// NOCTRA.PLR under its lock; an absent file is no players.
-std::vector<PlayerRecord> stored_players(Game& game);
 // The live characters of the records (deleted ones left out), in file order.
 std::vector<LeagueEntry> live_entries(const std::vector<PlayerRecord>& records);
 

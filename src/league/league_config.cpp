@@ -139,6 +139,7 @@ void on_league_config_line(LeagueConfig& config, std::string_view keyword, std::
       field = std::string(value);
     }
   };
+  if (keyword.starts_with("LEAGUE")) config.named = true;
   if (keyword == "LEAGUENAME") {
     text_setting(config.league_name, kLongestLeagueName);
   } else if (keyword == "LEAGUEBOARDNAME") {

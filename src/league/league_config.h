@@ -43,6 +43,7 @@ struct LeagueConfig {
   bool daily_send = false;            // LEAGUEDAILYSEND
   bool forward = false;               // LEAGUEFORWARD: this board is the hub
   std::vector<std::string> problems;  // lines that could not be taken, for the sysop
+  bool named = false;                 // the file has a LEAGUE... keyword: the board is in one
 
   // Never shown, logged or written anywhere; filled by load_key.
   std::string key;
@@ -57,7 +58,8 @@ void on_league_config_line(LeagueConfig& config, std::string_view keyword, std::
 
 // Reads the configuration file and then the key file. False with the reason when the
 // file is missing, a league setting is wrong or missing, or the key cannot be used; the
-// reason never holds the key.
+// reason never holds the key. config.named tells a board in no league from one whose
+// league settings are wrong.
 bool read_league_config(const std::filesystem::path& file, LeagueConfig& config,
                         std::string& error);
 

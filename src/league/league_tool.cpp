@@ -16,7 +16,8 @@ constexpr const char* kUsageText =
     "usage: noctra-sysop [--dir GAMEDIR] league COMMAND [--config FILE]\n"
     "  send       this board's standing to the hub or peers, through the mailer's outbound\n"
     "  receive    every league packet in the mailer's inbound, checked and merged\n"
-    "  bulletin [--out DIR] [--top N]   LEAGUE.ANS, LEAGUE.ASC and LEAGUE.HTML\n"
+    "  bulletin [--out DIR] [--top N]   LEAGUE.ANS, LEAGUE.ASC and the score bulletins\n"
+    "                                   with the league's standings in SCORES.HTML\n"
     "  daily [--out DIR] [--top N]      receive, send once a day (with LEAGUEDAILYSEND),\n"
     "                                   then the bulletins\n"
     "  --config FILE  the node configuration with the league settings (default NOCTRA01.CFG\n"
@@ -50,7 +51,7 @@ bool bulletins(Game& game, const LeagueConfig& config,
   const std::filesystem::path dir =
       options.count("--out") ? options.at("--out") : game.dir.string();
   if (!write_league_bulletins(game, config, dir, top, error)) return false;
-  done.push_back("wrote LEAGUE.ANS, LEAGUE.ASC and LEAGUE.HTML in " + dir.string());
+  done.push_back(kWroteLeagueBulletins + dir.string());
   return true;
 }
 

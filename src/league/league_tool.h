@@ -16,6 +16,11 @@ inline constexpr int kToolRefused = 1;  // the settings, the key, or nothing cou
 inline constexpr int kToolUsage = 2;
 inline constexpr int kToolFileError = 5;
 
+// What the bulletin commands say they wrote, before the directory.
+inline constexpr const char* kWroteLeagueBulletins =
+    "wrote LEAGUE.ANS, LEAGUE.ASC, SCORES.ANS, SCORES.ASC and SCORES.HTML with the league's "
+    "standings in ";
+
 // One league command ("send", "receive", "bulletin" or "daily") on the game, with the
 // league settings of config_file; options: "--out" and "--top" (for the bulletins).
 // Its lines go to out and to LEAGUE.LOG in the game directory.

@@ -1,14 +1,11 @@
 #include "league/packet.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "game/byte_order.h"
+#include "league/hmac.h"
 
 namespace league {
 namespace {
@@ -18,15 +15,6 @@ constexpr std::size_t kHandleWidth = 26;
 constexpr std::size_t kAddressWidth = 24;
 constexpr std::size_t kBoardNameWidth = 40;
 constexpr std::size_t kLeagueNameWidth = 36;
-
-std::array<unsigned char, kMacSize> mac_of(std::span<const unsigned char> bytes,
-                                           std::string_view key) {
-  std::array<unsigned char, kMacSize> mac{};
-  unsigned int size = 0;
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), bytes.data(), bytes.size(),
-       mac.data(), &size);
-  return mac;
-}
 
 void put_u32(unsigned char* out, uint32_t value) {
   put_le32(out, static_cast<int32_t>(value));
@@ -95,8 +83,9 @@ std::vector<unsigned char> encode_packet(const LeaguePacket& packet, std::string
   for (std::size_t i = 0; i < count; ++i) {
     encode_entry(bytes.data() + kPacketHeaderSize + i * kEntrySize, packet.entries[i]);
   }
-  const auto mac = mac_of(bytes, key);
-  bytes.insert(bytes.end(), mac.begin(), mac.end());
+  const auto mac = hmac_sha256(bytes, key);
+  if (!mac) return {};
+  bytes.insert(bytes.end(), mac->begin(), mac->end());
   return bytes;
 }
 
@@ -118,8 +107,9 @@ Verdict check_packet(std::span<const unsigned char> bytes, const LeagueConfig& c
   if (!config.knows(*board))
     return refused("from " + address_text(*board) + ", not a league board");
   const auto body = bytes.first(bytes.size() - kMacSize);
-  const auto mac = mac_of(body, config.key);
-  if (CRYPTO_memcmp(mac.data(), bytes.data() + body.size(), kMacSize) != 0) {
+  const auto mac = hmac_sha256(body, config.key);
+  if (!mac) return refused("cannot be checked: libcrypto could not be loaded");
+  if (!same_hmac(mac->data(), bytes.data() + body.size())) {
     return refused("its HMAC does not match the league key (altered, or another key)");
   }
   LeaguePacket packet;

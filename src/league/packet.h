@@ -23,13 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "league/hmac.h"
 #include "league/league_config.h"
 
 namespace league {
 
 inline constexpr std::size_t kPacketHeaderSize = 124;
 inline constexpr std::size_t kEntrySize = 32;
-inline constexpr std::size_t kMacSize = 32;
+inline constexpr std::size_t kMacSize = kHmacSize;
 inline constexpr std::size_t kMostEntries = 32767;
 inline constexpr std::size_t kSmallestPacket = kPacketHeaderSize + kMacSize;
 inline constexpr std::size_t kLargestPacket = kSmallestPacket + kMostEntries * kEntrySize;
@@ -55,7 +56,7 @@ struct LeaguePacket {
   std::vector<LeagueEntry> entries;
 };
 
-// The packet's bytes, signed with key.
+// The packet's bytes, signed with key; none when libcrypto cannot be loaded.
 std::vector<unsigned char> encode_packet(const LeaguePacket& packet, std::string_view key);
 
 // What a board last sent us, as far as the checks need it.

@@ -6,7 +6,9 @@
 #include "game/game.h"
 #include "kit/markup.h"
 #include "league/exchange.h"
+#include "players/bulletin_layout.h"
 #include "players/player_file.h"
+#include "players/score_bulletin.h"
 
 namespace league {
 namespace {
@@ -24,12 +26,6 @@ struct Line {
   std::string text;
 };
 
-std::string long_date(const std::tm& date) {
-  char text[64];
-  std::strftime(text, sizeof text, "%A, %d %B %Y", &date);
-  return text;
-}
-
 // 79 columns, so a terminal wrapping at the last one adds no blank line.
 std::string row_text(const std::string& rank, const std::string& name, const std::string& board,
                      const char* path, const std::string& level, const std::string& experience,
@@ -46,7 +42,7 @@ std::vector<Line> lines_of(const LeagueTable& table) {
   std::vector<Line> lines;
   const std::string rule = "  " + std::string(75, '\xc4');
   lines.push_back({kTitle, "  " + bulletin_text(table.league) + " \xfa League standings"});
-  lines.push_back({kDate, "  " + long_date(table.date)});
+  lines.push_back({kDate, "  " + bulletin::long_date(table.date)});
   lines.push_back({kHeader, ""});
   lines.push_back({kHeader, row_text("Rank", "Name", "Board", "Path", "Level", "Exp.", "State")});
   lines.push_back({kRule, rule});
@@ -113,32 +109,6 @@ std::string bulletin_text(std::string_view text) {
   return shown;
 }
 
-std::string html_text(std::string_view text) {
-  std::string shown;
-  for (char c : printable_only(text)) {
-    switch (c) {
-      case '&':
-        shown += "&amp;";
-        break;
-      case '<':
-        shown += "&lt;";
-        break;
-      case '>':
-        shown += "&gt;";
-        break;
-      case '"':
-        shown += "&quot;";
-        break;
-      case '\'':
-        shown += "&#39;";
-        break;
-      default:
-        shown += c;
-    }
-  }
-  return shown;
-}
-
 LeagueTable league_table(const LeagueConfig& config, const std::vector<PlayerRecord>& own,
                          const LeagueState& state, std::time_t now, int top) {
   LeagueTable table;
@@ -169,39 +139,73 @@ std::string league_asc(const LeagueTable& table) {
   return render(table, false);
 }
 
-std::string league_html_section(const LeagueTable& table) {
-  std::string html =
-      "<section class=\"league\">\n<h2>" + html_text(table.league) +
-      ": league standings</h2>\n<p class=\"date\">" + long_date(table.date) +
-      "</p>\n<table class=\"league-players\">\n<tr><th>Rank</th><th>Name</th>"
-      "<th>Board</th><th>Path</th><th>Level</th><th>Experience</th><th>State</th></tr>\n";
-  for (const LeagueRow& row : table.rows) {
-    const LeagueEntry& e = row.entry;
-    html += "<tr class=\"" + std::string(e.vampire ? "vampire" : "hunter") +
-            (e.fallen ? " fallen" : "") + "\"><td>" + std::to_string(row.rank) + "</td><td>" +
-            html_text(e.handle) + "</td><td>" + html_text(row.board) + "</td><td>" +
-            (e.vampire ? "Vampire" : "Hunter") + "</td><td>" + std::to_string(e.level) +
-            "</td><td>" + std::to_string(e.experience) + "</td><td>" + (e.fallen ? "fallen" : "") +
-            "</td></tr>\n";
-  }
-  html +=
-      "</table>\n<table class=\"league-boards\">\n<tr><th>Board</th><th>Address</th>"
-      "<th>Hunters</th><th>Vampires</th></tr>\n";
-  for (const BoardCount& b : table.boards) {
-    html += "<tr><td>" + html_text(b.board) + "</td><td>" + html_text(b.address) + "</td><td>" +
-            std::to_string(b.hunters) + "</td><td>" + std::to_string(b.vampires) + "</td></tr>\n";
-  }
-  return html + "</table>\n</section>\n";
+namespace {
+
+// The score page's look (its colours, its fixed columns and their short headings on a
+// phone) carried over to the league's two tables. Each character's board stands under
+// the name, so the table keeps the score table's columns and fits a phone as well.
+constexpr const char* kLeagueStyle = R"(
+section.league{margin-top:2rem}
+section.league h2{font-size:1.05rem;margin:0;color:#ffffff;font-weight:normal;text-align:center;border-top:4px double #aa0000;padding-top:.5rem}
+section.league .date{text-align:center;margin-bottom:.6rem}
+.board{display:block;color:#aaaaaa;font-size:.85em}
+col.address{width:12ch}col.count{width:10ch}
+table.league-boards{margin-top:1rem}
+@media (max-width:520px){col.address{width:9ch}col.count{width:5ch}}
+)";
+
+std::string heading(const char* long_text, const char* short_text, bool number) {
+  return std::string("<th") + (number ? " class=\"n\"" : "") + "><span class=\"long\">" +
+         long_text + "</span><span class=\"short\">" + short_text + "</span></th>";
 }
 
-std::string league_html(const LeagueTable& table) {
-  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-         html_text(table.league) +
-         "</title>\n<style>body{background:#000;color:#ccc;font-family:monospace}"
-         "table{border-collapse:collapse;margin:1em 0}td,th{padding:.2em .6em;text-align:left}"
-         ".vampire{color:#f55}.fallen{color:#777}</style>\n</head>\n<body>\n" +
-         league_html_section(table) + "</body>\n</html>\n";
+std::string player_row(const LeagueRow& row) {
+  const LeagueEntry& e = row.entry;
+  const char* kind = e.fallen ? "fallen" : e.vampire ? "vampire" : "hunter";
+  return std::string("<tr class=\"") + kind + "\"><td class=\"n\">" + std::to_string(row.rank) +
+         "</td><td>" + html_text(e.handle) + "<span class=\"board\">" + html_text(row.board) +
+         "</span></td><td>" + (e.vampire ? "Vampire" : "Hunter") + "</td><td class=\"n\">" +
+         std::to_string(e.level) + "</td><td class=\"n\">" + std::to_string(e.experience) +
+         "</td><td>" + (e.fallen ? "fallen" : "") + "</td></tr>\n";
+}
+
+std::string board_row(const BoardCount& b) {
+  return "<tr><td>" + html_text(b.board) + "</td><td>" + html_text(b.address) +
+         "</td><td class=\"n hunter\">" + std::to_string(b.hunters) +
+         "</td><td class=\"n vampire\">" + std::to_string(b.vampires) + "</td></tr>\n";
+}
+
+}  // namespace
+
+std::string html_text(std::string_view text) {
+  return bulletin::html_text(printable_only(text));
+}
+
+HtmlSection league_html_section(const LeagueTable& table) {
+  std::string html =
+      "<section class=\"league\" id=\"league\">\n<h2>" + html_text(table.league) +
+      ": league standings</h2>\n<p class=\"date\">" + html_text(bulletin::long_date(table.date)) +
+      "</p>\n<table class=\"league-players\"><colgroup><col class=\"rank\"><col class=\"name\">"
+      "<col class=\"path\"><col class=\"level\"><col class=\"exp\"><col class=\"state\">"
+      "</colgroup>\n<thead><tr>" +
+      heading("Rank", "#", true) +
+      "<th>Name <span class=\"long\">and board</span></th><th>Path</th>" +
+      heading("Level", "Lvl", true) + heading("Experience", "Exp.", true) +
+      "<th>State</th></tr></thead>\n<tbody>\n";
+  if (table.rows.empty()) {
+    html +=
+        "<tr><td class=\"empty\" colspan=\"6\">Nobody in the league has braved the night "
+        "yet.</td></tr>\n";
+  }
+  for (const LeagueRow& row : table.rows) html += player_row(row);
+  html +=
+      "</tbody></table>\n<table class=\"league-boards\"><colgroup><col class=\"name\">"
+      "<col class=\"address\"><col class=\"count\"><col class=\"count\"></colgroup>\n"
+      "<thead><tr><th>Board</th><th>Address</th>" +
+      heading("Hunters", "Hun.", true) + heading("Vampires", "Vam.", true) +
+      "</tr></thead>\n<tbody>\n";
+  for (const BoardCount& b : table.boards) html += board_row(b);
+  return {kLeagueStyle, html + "</tbody></table>\n</section>\n"};
 }
 
 bool write_league_bulletins(Game& game, const LeagueConfig& config,
@@ -215,7 +219,7 @@ bool write_league_bulletins(Game& game, const LeagueConfig& config,
   const LeagueTable table = league_table(config, own, state, game.door.clock().now(), top);
   return put(dir / "LEAGUE.ANS", league_ans(table), error) &&
          put(dir / "LEAGUE.ASC", league_asc(table), error) &&
-         put(dir / "LEAGUE.HTML", league_html(table), error);
+         write_bulletins(game, dir, top, error, league_html_section(table));
 }
 
 }  // namespace league

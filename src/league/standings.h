@@ -1,7 +1,7 @@
 // The league table: the best characters of every board of the league, this one's read
 // live from its player file, and each board's hunters and vampires; written as the
-// bulletins LEAGUE.ANS (ANSI colour), LEAGUE.ASC and LEAGUE.HTML, and as a section for
-// another HTML page.
+// bulletins LEAGUE.ANS (ANSI colour) and LEAGUE.ASC, and as a section of the score
+// bulletins' web page, SCORES.HTML.
 #pragma once
 
 #include <ctime>
@@ -12,6 +12,7 @@
 #include "league/league_config.h"
 #include "league/league_file.h"
 #include "players/player_record.h"
+#include "players/score_bulletin.h"
 
 struct Game;
 
@@ -45,18 +46,18 @@ LeagueTable league_table(const LeagueConfig& config, const std::vector<PlayerRec
 
 std::string league_ans(const LeagueTable& table);
 std::string league_asc(const LeagueTable& table);
-// The table as an HTML section, for a page of its own or the score page.
-std::string league_html_section(const LeagueTable& table);
-std::string league_html(const LeagueTable& table);
+// The table as a section of the score page, with the rules it adds to the page's style.
+HtmlSection league_html_section(const LeagueTable& table);
 
 // Text from a board shown in a BBS bulletin: control bytes become "?" and the colour
 // and code characters of BBS displays ("`", "@", "|") look-alikes, one byte for one.
 std::string bulletin_text(std::string_view text);
-// The same text for HTML.
+// The same text for HTML: control and non-ASCII bytes "?", markup characters escaped.
 std::string html_text(std::string_view text);
 
-// Reads the player file and the league file (each under its lock) and writes the three
-// files into dir, each put in place whole. False with the reason.
+// Reads the player file and the league file (each under its lock) and writes LEAGUE.ANS,
+// LEAGUE.ASC and the score bulletins with the league's section into dir, each put in
+// place whole. False with the reason.
 bool write_league_bulletins(Game& game, const LeagueConfig& config,
                             const std::filesystem::path& dir, int top, std::string& error);
 

@@ -69,8 +69,11 @@ TEST(LeagueStandings, HandlesAndBoardNamesAreTextNeverMarkup) {
     EXPECT_EQ(bulletin.find('`'), std::string::npos);
     EXPECT_EQ(bulletin.find('@'), std::string::npos);
   }
-  const std::string html = league_html(table);
-  EXPECT_NE(html.find("<td>`red`&lt;script&gt;@X1F|07</td>"), std::string::npos) << html;
+  const std::string html = league_html_section(table).body;
+  EXPECT_NE(html.find("<td>`red`&lt;script&gt;@X1F|07<span class=\"board\">Board &lt;B&gt; "
+                      "&amp; `bright red`Co@X41</span></td>"),
+            std::string::npos)
+      << html;
   EXPECT_NE(html.find("<td>Board &lt;B&gt; &amp; `bright red`Co@X41</td>"), std::string::npos);
   EXPECT_EQ(html.find("<script>"), std::string::npos);
   EXPECT_EQ(bulletin_text("a\x1b[2Jb\x07\xff"), "a?[2Jb??");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace bulletin {
 
@@ -31,6 +32,9 @@ inline constexpr char kLowerHalf = '\xdc';
 
 // "Thursday, 24 December 2026".
 std::string long_date(const std::tm& date);
+// CP437 text typed by a caller as HTML: every byte its glyph, the page's own markup
+// characters escaped, so a handle is always shown, never read as HTML.
+std::string html_text(std::string_view cp437);
 // How many of cells show hunters; each side that has players gets at least one.
 int hunter_cells(int hunters, int vampires, int cells);
 

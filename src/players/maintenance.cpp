@@ -207,6 +207,14 @@ int16_t days_since_stamp(Game& game, std::string_view stamp) {
   return days_between(midnight_of(stamp), game.door.clock().now());
 }
 
+bool same_local_day(std::time_t a, std::time_t b) {
+  std::tm x{};
+  std::tm y{};
+  localtime_r(&a, &x);
+  localtime_r(&b, &y);
+  return x.tm_year == y.tm_year && x.tm_yday == y.tm_yday;
+}
+
 void run_maintenance(Game& game) {
   game.door.printf("`bright white`Performing Maintenance... ");
   FileLock lock(game, kPlayerFile);

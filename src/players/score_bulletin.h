@@ -39,13 +39,26 @@ struct ScoreTable {
 // file order. At most top rows.
 ScoreTable score_table(const std::vector<PlayerRecord>& records, std::time_t now, int top);
 
+// More of the web page after the score table (the league's standings): its own rules
+// for the page's style sheet and its markup, already escaped.
+struct HtmlSection {
+  std::string style;
+  std::string body;
+};
+
 std::string bulletin_ans(const ScoreTable& table);
 std::string bulletin_asc(const ScoreTable& table);
-std::string bulletin_html(const ScoreTable& table);
+std::string bulletin_html(const ScoreTable& table, const HtmlSection& more = {});
+
+// NOCTRA.PLR read whole under its lock, deleted records included; no file is no players.
+std::vector<PlayerRecord> stored_players(Game& game);
 
 // Reads NOCTRA.PLR under its lock and writes the three files into dir, each by a
 // rename so that a reader never sees half a bulletin. False with a reason in error.
-bool write_bulletins(Game& game, const std::filesystem::path& dir, int top, std::string& error);
-// The door's start-up: the bulletins of game.bulletin_dir, when that is set and they
-// were not yet written today.
-void write_daily_bulletins(Game& game);
+bool write_bulletins(Game& game, const std::filesystem::path& dir, int top, std::string& error,
+                     const HtmlSection& more = {});
+// The door's start-up writes the bulletins of game.bulletin_dir once a day: true when
+// that is set and they were not yet written today.
+bool daily_bulletins_due(Game& game);
+// The bulletins of game.bulletin_dir when they are due; a failure goes to the log.
+void write_daily_bulletins(Game& game, const HtmlSection& more = {});

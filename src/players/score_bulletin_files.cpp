@@ -10,23 +10,19 @@
 #include <string>
 
 #include "game/game.h"
+#include "players/maintenance.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
 #include "players/score_bulletin.h"
 
-namespace {
-
 std::vector<PlayerRecord> stored_players(Game& game) {
-  std::vector<PlayerRecord> records;
   FileLock lock(game, kPlayerFile);
   FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
-  if (!file.is_open()) return records;  // no game yet: an empty table
-  const std::vector<unsigned char> bytes = read_whole_records(file);
-  for (std::size_t at = 0; at < bytes.size(); at += kPlayerRecordSize) {
-    records.push_back(decode_player(bytes.data() + at));
-  }
-  return records;
+  if (!file.is_open()) return {};  // no game yet: an empty table
+  return decode_records(read_whole_records(file));
 }
+
+namespace {
 
 bool put_file(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
   const std::filesystem::path temp = path.string() + ".new";
@@ -40,35 +36,29 @@ bool put_file(const std::filesystem::path& path, const std::string& bytes, std::
   return false;
 }
 
-bool same_day(std::time_t a, std::time_t b) {
-  std::tm x{};
-  std::tm y{};
-  localtime_r(&a, &x);
-  localtime_r(&b, &y);
-  return x.tm_year == y.tm_year && x.tm_yday == y.tm_yday;
-}
-
 }  // namespace
 
-bool write_bulletins(Game& game, const std::filesystem::path& dir, int top, std::string& error) {
+bool write_bulletins(Game& game, const std::filesystem::path& dir, int top, std::string& error,
+                     const HtmlSection& more) {
   const std::time_t now = game.door.clock().now();
   const ScoreTable table = score_table(stored_players(game), now, top);
   return put_file(dir / "SCORES.ANS", bulletin_ans(table), error) &&
          put_file(dir / "SCORES.ASC", bulletin_asc(table), error) &&
-         put_file(dir / "SCORES.HTML", bulletin_html(table), error);
+         put_file(dir / "SCORES.HTML", bulletin_html(table, more), error);
 }
 
-void write_daily_bulletins(Game& game) {
-  if (game.bulletin_dir.empty()) return;
-  const std::filesystem::path dir = game.dir / game.bulletin_dir;
+bool daily_bulletins_due(Game& game) {
+  if (game.bulletin_dir.empty()) return false;
   struct stat info {};
   // The HTML file is written last: when it is of today, all three are.
-  if (::stat((dir / "SCORES.HTML").c_str(), &info) == 0 &&
-      same_day(info.st_mtime, game.door.clock().now())) {
-    return;
-  }
+  return ::stat((game.dir / game.bulletin_dir / "SCORES.HTML").c_str(), &info) != 0 ||
+         !same_local_day(info.st_mtime, game.door.clock().now());
+}
+
+void write_daily_bulletins(Game& game, const HtmlSection& more) {
+  if (!daily_bulletins_due(game)) return;
   std::string error;
-  if (!write_bulletins(game, dir, kDefaultBulletinTop, error)) {
+  if (!write_bulletins(game, game.dir / game.bulletin_dir, kDefaultBulletinTop, error, more)) {
     game.door.log().write(game.door.clock().now(), "score bulletins: " + error);
   }
 }

@@ -37,34 +37,6 @@ col.rank{width:4ch}col.path{width:8.5ch}col.level{width:4.5ch}col.exp{width:7ch}
 }
 )";
 
-// Stored text is CP437 typed by callers: every byte becomes its glyph, and the page's
-// own markup characters are escaped, so a handle is always shown, never read as HTML.
-std::string html_text(std::string_view cp437) {
-  std::string out;
-  for (unsigned char c : cp437) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c >= 0x20 && c < 0x7f ? std::string(1, static_cast<char>(c)) : kit::cp437_glyph(c);
-    }
-  }
-  return out;
-}
-
 std::string glyphs(char c, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += kit::cp437_glyph(static_cast<unsigned char>(c));
@@ -79,10 +51,10 @@ std::string header_cell(const char* long_text, const char* short_text, bool numb
 std::string row_html(const ScoreRow& row) {
   const char* kind = row.fallen ? "fallen" : row.vampire ? "vampire" : "hunter";
   return std::string("<tr class=\"") + kind + "\"><td class=\"n\">" + std::to_string(row.rank) +
-         "</td><td>" + html_text(row.handle) + "</td><td>" + (row.vampire ? "Vampire" : "Hunter") +
-         "</td><td class=\"n\">" + std::to_string(row.level) + "</td><td class=\"n\">" +
-         std::to_string(row.experience) + "</td><td>" + (row.fallen ? "fallen" : "") +
-         "</td></tr>\n";
+         "</td><td>" + bulletin::html_text(row.handle) + "</td><td>" +
+         (row.vampire ? "Vampire" : "Hunter") + "</td><td class=\"n\">" +
+         std::to_string(row.level) + "</td><td class=\"n\">" + std::to_string(row.experience) +
+         "</td><td>" + (row.fallen ? "fallen" : "") + "</td></tr>\n";
 }
 
 std::string table_html(const ScoreTable& table) {
@@ -119,7 +91,33 @@ std::string count_html(const ScoreTable& table) {
 
 }  // namespace
 
-std::string bulletin_html(const ScoreTable& table) {
+std::string bulletin::html_text(std::string_view cp437) {
+  std::string out;
+  for (unsigned char c : cp437) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c >= 0x20 && c < 0x7f ? std::string(1, static_cast<char>(c)) : kit::cp437_glyph(c);
+    }
+  }
+  return out;
+}
+
+std::string bulletin_html(const ScoreTable& table, const HtmlSection& more) {
   const std::string mark = glyphs(bulletin::kLowerHalf, 1) + glyphs(bulletin::kUpperHalf, 1) +
                            glyphs(bulletin::kLowerHalf, 1);
   std::string out =
@@ -127,11 +125,13 @@ std::string bulletin_html(const ScoreTable& table) {
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>NOCTRA: Sanguelle - Scores</title>\n<style>";
   out += kStyle;
+  out += more.style;
   out += "</style>\n</head>\n<body>\n<main>\n<header><h1><span class=\"mark\">" + mark +
-         "</span> " + html_text(bulletin::kTitle) + " <span class=\"mark\">" + mark +
-         "</span></h1>\n<p class=\"date\">" + html_text(bulletin::long_date(table.date)) +
+         "</span> " + bulletin::html_text(bulletin::kTitle) + " <span class=\"mark\">" + mark +
+         "</span></h1>\n<p class=\"date\">" + bulletin::html_text(bulletin::long_date(table.date)) +
          "</p></header>\n";
   out += table_html(table);
   out += count_html(table);
+  out += more.body;
   return out + "</main>\n</body>\n</html>\n";
 }

@@ -5,7 +5,9 @@
 
 #include "game/game.h"
 #include "kit/config.h"
+#include "league/league_config.h"
 #include "league/league_tool.h"
+#include "league/standings.h"
 #include "players/maintenance.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
@@ -35,9 +37,14 @@ int64_t records_now(Game& game) {
   return file.is_open() ? record_count(file) : -1;
 }
 
+// The node configuration the command reads: --config, else the first node's.
+std::string config_name(Command& c) {
+  return c.has("--config") ? c.options["--config"] : "NOCTRA01.CFG";
+}
+
 // The days a node's configuration gives; the door's default when it gives none.
 std::optional<int> configured_expiry(Command& c) {
-  const std::string name = c.has("--config") ? c.options["--config"] : "NOCTRA01.CFG";
+  const std::string name = config_name(c);
   std::optional<int> days;
   kit::KitConfig ignored;
   const bool read = kit::read_config_file(
@@ -102,17 +109,37 @@ int bulletin_command(Command& c) {
     c.err << "noctra-sysop: no directory " << dir.string() << "\n";
     return kFileError;
   }
+  // A board in a league shows the league's standings beside its own scores; one whose
+  // league settings are wrong gets no bulletin until they are mended.
+  const std::filesystem::path config = c.game().path(config_name(c));
+  if (c.has("--config") && !std::filesystem::is_regular_file(config, error)) {
+    c.err << "noctra-sysop: cannot read " << config.string() << "\n";
+    return kFileError;
+  }
+  league::LeagueConfig settings;
   std::string why;
-  if (!write_bulletins(c.game(), dir, top, why)) {
+  const bool in_league = league::read_league_config(config, settings, why);
+  if (!in_league && settings.named) {
+    c.err << "noctra-sysop: the league's standings cannot be shown: " << why << "\n";
+    return kRefused;
+  }
+  why.clear();
+  const bool wrote = in_league ? league::write_league_bulletins(c.game(), settings, dir, top, why)
+                               : write_bulletins(c.game(), dir, top, why);
+  if (!wrote) {
     c.err << "noctra-sysop: " << why << "\n";
     return kFileError;
   }
-  c.out << "wrote SCORES.ANS, SCORES.ASC and SCORES.HTML in " << dir.string() << "\n";
+  if (in_league) {
+    c.out << league::kWroteLeagueBulletins << dir.string() << "\n";
+  } else {
+    c.out << "wrote SCORES.ANS, SCORES.ASC and SCORES.HTML in " << dir.string() << "\n";
+  }
   return kDone;
 }
 
 int league_command(Command& c) {
-  const std::string name = c.has("--config") ? c.options["--config"] : "NOCTRA01.CFG";
+  const std::string name = config_name(c);
   std::map<std::string, std::string> options;
   for (const char* o : {"--out", "--top"}) {
     if (c.has(o)) options[o] = c.options[o];

@@ -108,6 +108,20 @@ TEST(SysopLeague, RunsTheLeaguesCommandsOnTheGameDirectory) {
             std::string::npos);
   EXPECT_NE(t.read_file("LEAGUE.LOG").find("league: sent 1 characters"), std::string::npos);
 
+  // On a board in a league the plain bulletin command shows the league's standings too.
+  const SysopRun scores = sysop_run(t, {"bulletin"});
+  EXPECT_EQ(scores.status, sysop::kDone) << scores.err;
+  EXPECT_NE(scores.out.find("with the league's standings"), std::string::npos) << scores.out;
+  EXPECT_NE(t.read_file("SCORES.HTML").find("Van Helsing<span class=\"board\">Board A"),
+            std::string::npos);
+  // Wrong league settings: nothing is written, and the tool says why.
+  t.write_file("SCORES.HTML", "before");
+  t.write_file("NOCTRA01.CFG", "LeagueName x\n");
+  const SysopRun wrong = sysop_run(t, {"bulletin"});
+  EXPECT_EQ(wrong.status, sysop::kRefused);
+  EXPECT_NE(wrong.err.find("LEAGUEADDRESS is not set"), std::string::npos) << wrong.err;
+  EXPECT_EQ(t.read_file("SCORES.HTML"), "before");
+
   EXPECT_EQ(sysop_run(t, {"league", "post"}).status, sysop::kUsage);
   EXPECT_EQ(sysop_run(t, {"league", "receive", "--config", "NOCTRA09.CFG"}).status,
             sysop::kRefused);

@@ -50,15 +50,18 @@ constexpr std::array<CommandEntry, 11> kCommands{{
      "the door's start-up clean-up now: deleted players and players away more than DAYS\n"
      "      (INACTIVEEXPIRE of FILE, default NOCTRA01.CFG, else 30) are removed; nothing\n"
      "      is moved while a player is in the game"},
-    {"bulletin", bulletin_command, "bulletin [--out DIR] [--top N]", "--out --top", 0, 0,
+    {"bulletin", bulletin_command, "bulletin [--out DIR] [--top N] [--config FILE]",
+     "--out --top --config", 0, 0,
      "writes SCORES.ANS, SCORES.ASC and SCORES.HTML into DIR (default the game directory):\n"
-     "      the best N players (default 10, at most 100) and hunters against vampires"},
+     "      the best N players (default 10, at most 100) and hunters against vampires; on a\n"
+     "      board in a league (settings of FILE, default NOCTRA01.CFG) also LEAGUE.ANS and\n"
+     "      LEAGUE.ASC, and the league's standings in SCORES.HTML"},
     {"league", league_command,
      "league send|receive|bulletin|daily [--config FILE] [--out DIR] [--top N]",
      "--config --out --top", 1, 1,
      "the inter-board league (README: Joining a league): send this board's standing\n"
-     "      to the mailer, receive the other boards' packets, write LEAGUE.ANS, .ASC\n"
-     "      and .HTML, or all three as cron runs them (settings of FILE, default\n"
+     "      to the mailer, receive the other boards' packets, write the bulletins with the\n"
+     "      league's standings, or all three as cron runs them (settings of FILE, default\n"
      "      NOCTRA01.CFG)"},
 }};
 

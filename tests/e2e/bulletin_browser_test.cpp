@@ -11,7 +11,9 @@
 
 #include "e2e/support/game_dir.h"
 #include "e2e/support/run_program.h"
+#include "league/league_file.h"
 #include "players/player_record.h"
+#include "support/league_support.h"
 
 namespace {
 
@@ -31,6 +33,8 @@ function measure(frame) {
   out.push('width ' + width);
   for (const tr of d.querySelectorAll('#scores tbody tr'))
     out.push('row ' + encodeURIComponent([...tr.cells].map(c => c.textContent).join('|')));
+  for (const tr of d.querySelectorAll('#league .league-players tbody tr'))
+    out.push('league ' + encodeURIComponent([...tr.cells].map(c => c.innerText.replace('\n', '/')).join('|')));
   if (d.documentElement.scrollWidth > width) out.push('over document');
   for (const e of d.body.querySelectorAll('*')) {
     const r = e.getBoundingClientRect();
@@ -91,6 +95,7 @@ std::string percent_decoded(const std::string& text) {
 struct Frame {
   int width = 0;
   std::vector<std::string> rows;
+  std::vector<std::string> league_rows;
   std::vector<std::string> overflows;
   double least_font = 0;
 };
@@ -102,9 +107,12 @@ std::vector<Frame> frames_in(const std::string& dom) {
   if (start == std::string::npos || end == std::string::npos) return frames;
   std::istringstream lines(dom.substr(start + 17, end - start - 17));
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("width ", 0) == 0) frames.push_back({std::stoi(line.substr(6)), {}, {}, 0});
+    if (line.rfind("width ", 0) == 0) frames.push_back({std::stoi(line.substr(6)), {}, {}, {}, 0});
     if (frames.empty()) continue;
     if (line.rfind("row ", 0) == 0) frames.back().rows.push_back(percent_decoded(line.substr(4)));
+    if (line.rfind("league ", 0) == 0) {
+      frames.back().league_rows.push_back(percent_decoded(line.substr(7)));
+    }
     if (line.rfind("over", 0) == 0 || line.rfind("spills", 0) == 0) {
       frames.back().overflows.push_back(line);
     }
@@ -113,8 +121,24 @@ std::vector<Frame> frames_in(const std::string& dom) {
   return frames;
 }
 
-TEST(BulletinInABrowser, TheTableFitsAPhoneAndADesktop) {
+// The board is in a league with board B, whose standing the league file holds.
+void join_league(GameDir& dir) {
+  dir.write("NOCTRA01.CFG", league_config_lines('a', dir.path() / "out", dir.path() / "in"));
+  dir.write("KEY.TXT", kLeagueKey);
+  league::LeagueState state;
+  state.boards.push_back({kLeagueBoardB,
+                          "The Very Long Name of Board B & Co",
+                          7,
+                          1766361600,
+                          {{"Lucy Westenra of Whitby", true, false, 9, 25000},
+                           {"<i>Arthur</i>", false, true, 3, 800}}});
+  const std::vector<unsigned char> bytes = league::encode_league_file(state);
+  dir.write(league::kLeagueFile, std::string(bytes.begin(), bytes.end()));
+}
+
+TEST(BulletinInABrowser, TheTablesFitAPhoneAndADesktop) {
   GameDir dir(false);
+  join_league(dir);
   PlayerRecord gone = player("Quincey", 9000, false);
   std::copy(kDeletedMark.begin(), kDeletedMark.end(), gone.bbs_name);
   dir.write_players({player("Mina", 300, false), player("<b>Renfield</b> & Co", 1200, true),
@@ -156,6 +180,12 @@ TEST(BulletinInABrowser, TheTableFitsAPhoneAndADesktop) {
     SCOPED_TRACE(f.width);
     EXPECT_EQ(f.width, i == 0 ? 360 : 1280);
     EXPECT_EQ(f.rows, expected);
+    ASSERT_EQ(f.league_rows.size(), 7u);
+    EXPECT_EQ(f.league_rows[0], "1|Jonathan Harker/Board A|Hunter|11|32767|");
+    EXPECT_EQ(f.league_rows[2],
+              "3|Lucy Westenra of Whitby/The Very Long Name of Board B & Co|Vampire|9|25000|");
+    EXPECT_EQ(f.league_rows[4],
+              "5|<i>Arthur</i>/The Very Long Name of Board B & Co|Hunter|3|800|fallen");
     EXPECT_TRUE(f.overflows.empty()) << ::testing::PrintToString(f.overflows);
     EXPECT_GE(f.least_font, 12.0) << "readable";
   }

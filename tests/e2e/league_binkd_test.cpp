@@ -239,7 +239,11 @@ TEST(LeagueOverBinkd, APacketCarriedByBinkdIsRankedOnBoardBAndAnAlteredOneIsRefu
       table, {"1 Dracula",     "Board A", "Vampire", "2000",    "2 Mina",  "Board B", "1000",
               "3 Van Helsing", "Board A", "300",     "4 Lucy",  "Board B", "50",      "Board B",
               "2:250/2",       "1",       "1",       "Board A", "2:250/1", "1",       "1"}));
-  EXPECT_NE(b.game.read("LEAGUE.HTML").find("<td>Dracula</td><td>Board A</td>"), std::string::npos);
+  const std::string page = b.game.read("SCORES.HTML");
+  EXPECT_TRUE(in_order(
+      page, {"<table id=\"scores\">", "Mina", "Lucy", "</table>", "<section class=\"league\"",
+             "Dracula<span class=\"board\">Board A", "Mina<span class=\"board\">Board B",
+             "Van Helsing", "Lucy", "</section>", "</main>"}));
 
   // The next packet is changed in A's outbound before the mailer sends it.
   ASSERT_EQ(a.league({"send"}).first, 0);
