@@ -190,13 +190,25 @@ TEST(FollowPlayer, EscapeLeavesBothRecordsUntouched) {
 TEST(FollowPlayer, AnOnlineTargetWhoseNodeDoesNotAnswerSettlesNothing) {
   TestGame t;
   Sides s = seat_two(t, false);
-  t.write_file(presence_file_name(2), "1");
+  PresenceClaim node_2;  // a door that runs but never reads its messages
+  ASSERT_EQ(node_2.claim(t.path(presence_file_name(2))), PresenceClaim::Outcome::Claimed);
+  ASSERT_TRUE(node_2.write("1"));
   ASSERT_EQ(node_of_slot(t.game, 1), 2);
   t.types("Carmilla\rY");
   EXPECT_EQ(t.run([&] { follow_player(t.game); }), std::nullopt);
   EXPECT_THAT(t.text(), HasSubstr("\n\tNode 2 did not respond.\n\r"));
   EXPECT_THAT(t.text(), Not(HasSubstr("Do you:")));
   EXPECT_EQ(encode_player(t.record(1)), encode_player(s.them));
+}
+
+TEST(FollowPlayer, ATargetLeftOnlineByADoorThatDiedIsFoughtAsStored) {
+  TestGame t;
+  seat_two(t, false);
+  t.write_file(presence_file_name(2), "1");  // its door was killed in the game
+  t.types("Carmilla\rY");
+  t.run([&] { follow_player(t.game); });
+  EXPECT_THAT(t.text(), Not(HasSubstr("did not respond")));
+  EXPECT_THAT(t.text(), HasSubstr("Do you:"));
 }
 
 TEST(FollowPlayer, TheLoserHearsOfItAtTheNextEntry) {

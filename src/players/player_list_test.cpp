@@ -106,8 +106,12 @@ TEST(PlayerList, ColoursByPathAndFallenDark) {
 TEST(PlayerList, ShowsTheNodeOfPlayersInTheGame) {
   TestGame t;
   t.write_players(ranked(3));
-  t.write_file("NODE0004.DAT", "1");
-  t.write_file("NODE0002.DAT", "");  // at the title menu
+  PresenceClaim in_game;
+  ASSERT_EQ(in_game.claim(t.path("NODE0004.DAT")), PresenceClaim::Outcome::Claimed);
+  ASSERT_TRUE(in_game.write("1"));
+  PresenceClaim at_title;  // at the title menu: no slot yet
+  ASSERT_EQ(at_title.claim(t.path("NODE0002.DAT")), PresenceClaim::Outcome::Claimed);
+  t.write_file("NODE0006.DAT", "2");  // left by a door that died: nobody plays there
   t.types(" ");
   list_players(t.game);
   const std::string text = t.text();

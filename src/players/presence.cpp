@@ -70,6 +70,8 @@ std::vector<Presence> players_online(Game& game) {
     if (!node) continue;
     FileHandle file = FileHandle::open(game.files(), entry.path(), O_RDONLY);
     if (!file.is_open()) continue;
+    // A file no running copy holds was left by a copy that died: nobody plays there.
+    if (!node_is_running(game, *node)) continue;
     if (const auto slot = slot_in_file(file)) online.push_back({*node, *slot, name});
   }
   return online;
@@ -85,7 +87,7 @@ int16_t node_of_slot(Game& game, int16_t slot) {
 bool other_node_in_game(Game& game) {
   const std::string own = presence_file_name(game.node_number);
   for (const Presence& p : players_online(game)) {
-    if (p.name != own && node_is_running(game, p.node)) return true;
+    if (p.name != own) return true;
   }
   return false;
 }

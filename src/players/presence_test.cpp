@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,38 +23,55 @@ std::vector<std::string> files_named_node(const TestGame& t) {
   return names;
 }
 
-TEST(NodeOfSlot, ReadsThePresenceFiles) {
+// Presence files as running doors hold them: each claimed, then given its text.
+struct HeldFiles {
+  std::vector<std::unique_ptr<PresenceClaim>> claims;
+  void hold(const TestGame& t, const char* name, const char* text) {
+    claims.push_back(std::make_unique<PresenceClaim>());
+    ASSERT_NE(claims.back()->claim(t.path(name)), PresenceClaim::Outcome::NotCreated);
+    ASSERT_TRUE(claims.back()->write(text));
+  }
+};
+
+TEST(NodeOfSlot, ReadsThePresenceFilesOfRunningDoors) {
   struct Case {
     const char* name;
-    std::vector<std::pair<const char*, const char*>> files;
+    std::vector<std::pair<const char*, const char*>> held;
+    std::vector<std::pair<const char*, const char*>> left;  // by doors no longer running
     int16_t slot;
     int16_t node;
   };
   const Case cases[] = {
-      {"no files", {}, 0, -1},
-      {"slot 0 on node 3", {{"NODE0003.DAT", "0"}}, 0, 3},
-      {"slot 12 on node 12", {{"NODE0003.DAT", "4"}, {"NODE0012.DAT", "12"}}, 12, 12},
-      {"nobody plays the slot", {{"NODE0003.DAT", "4"}}, 5, -1},
-      {"title menu: empty file", {{"NODE0005.DAT", ""}}, 0, -1},
-      {"not a number", {{"NODE0005.DAT", "x1"}}, 1, -1},
-      {"number then junk", {{"NODE0006.DAT", "7\r\n"}}, 7, 6},
+      {"no files", {}, {}, 0, -1},
+      {"slot 0 on node 3", {{"NODE0003.DAT", "0"}}, {}, 0, 3},
+      {"slot 12 on node 12", {{"NODE0003.DAT", "4"}, {"NODE0012.DAT", "12"}}, {}, 12, 12},
+      {"nobody plays the slot", {{"NODE0003.DAT", "4"}}, {}, 5, -1},
+      {"title menu: empty file", {{"NODE0005.DAT", ""}}, {}, 0, -1},
+      {"not a number", {{"NODE0005.DAT", "x1"}}, {}, 1, -1},
+      {"number then junk", {{"NODE0006.DAT", "7\r\n"}}, {}, 7, 6},
       {"foreign names skipped",
+       {},
        {{"NODEABCD.DAT", "2"}, {"NODE0009.TXT", "2"}, {"XNODE0001.DAT", "2"}},
        2,
        -1},
+      {"a dead door's file", {}, {{"NODE0004.DAT", "3"}}, 3, -1},
+      {"a dead door's and a live one's", {{"NODE0007.DAT", "3"}}, {{"NODE0004.DAT", "3"}}, 3, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestGame t;
-    for (const auto& [name, content] : c.files) t.write_file(name, content);
+    HeldFiles files;
+    for (const auto& [name, text] : c.held) files.hold(t, name, text);
+    for (const auto& [name, text] : c.left) t.write_file(name, text);
     EXPECT_EQ(node_of_slot(t.game, c.slot), c.node);
   }
 }
 
 TEST(NodeOfSlot, SameSlotOnTwoNodesGivesOneOfThem) {
   TestGame t;
-  t.write_file("NODE0002.DAT", "4");
-  t.write_file("NODE0008.DAT", "4");
+  HeldFiles files;
+  files.hold(t, "NODE0002.DAT", "4");
+  files.hold(t, "NODE0008.DAT", "4");
   const int16_t node = node_of_slot(t.game, 4);
   EXPECT_TRUE(node == 2 || node == 8) << node;
 }
