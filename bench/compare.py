@@ -68,7 +68,7 @@ class Door:
     """One run of noctra on pipes, with what it sent and when."""
 
     def __init__(self, binary, game_dir, node=1, env=None):
-        self.out = b""
+        self.out = bytearray()  # grows in place: a long output costs no copy per read
         self.report = None
         self.matched = 0
         e = dict(os.environ)
@@ -88,11 +88,13 @@ class Door:
         want = text.encode("latin-1")
         start = time.perf_counter()
         deadline = start + timeout
+        looked = self.matched  # output before this was searched already
         while True:
-            at = self.out.find(want, self.matched)
+            at = self.out.find(want, looked)
             if at >= 0:
                 self.matched = at + len(want)
                 return time.perf_counter() - start
+            looked = max(self.matched, len(self.out) - len(want) + 1)
             left = deadline - time.perf_counter()
             if left <= 0:
                 raise RuntimeError("never saw %r; last output: %r" % (text, self.out[-300:]))

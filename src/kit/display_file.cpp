@@ -96,7 +96,7 @@ bool DoorKit::send_file(std::string_view name, int page_lines) {
   if (!file) return false;
   if (is_rip_name(file->name)) {
     // RIP scenes mean nothing to the local screen: it shows the text variant instead.
-    connection_->send(file->bytes);
+    to_line(file->bytes);
     const std::string base = file->name.substr(0, file->name.size() - 4);
     if (const auto local = open_first(dir, variants(base, session, false)))
       screen_.feed(local->bytes);
