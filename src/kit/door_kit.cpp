@@ -77,18 +77,13 @@ void DoorKit::printf(const char* format, ...) {
   va_end(args);
   std::string_view text(buffer);
   const OutputBatch one_write(*this);
-  static constexpr char kMarkup[] = {'`', '@', kTypedBackquote, kTypedAt, '\0'};
-  if (text.find_first_of(kMarkup) == std::string_view::npos) {
+  if (!has_markup(text)) {
     send(text);
     return;
   }
-  for (const MarkupPiece& piece : parse_markup(text)) {
-    if (piece.is_attribute) {
-      send_attribute(piece.attribute);
-    } else {
-      send(piece.text);
-    }
-  }
+  walk_markup(
+      text, [this](std::string_view run) { send(run); },
+      [this](uint8_t attribute) { send_attribute(attribute); });
 }
 
 void DoorKit::set_attrib(uint8_t attribute) {

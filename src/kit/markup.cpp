@@ -1,7 +1,6 @@
 #include "kit/markup.h"
 
 #include <array>
-#include <cctype>
 
 namespace kit {
 namespace {
@@ -12,7 +11,10 @@ bool word_is(std::string_view word, std::string_view name) {
   if (word.size() > kMaxWordLength) word = word.substr(0, kMaxWordLength);
   if (word.size() != name.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(word[i])) != name[i]) return false;
+    // The door runs in the C locale, where only ASCII letters have capitals.
+    const char c =
+        word[i] >= 'a' && word[i] <= 'z' ? static_cast<char>(word[i] - 'a' + 'A') : word[i];
+    if (c != name[i]) return false;
   }
   return true;
 }
@@ -84,11 +86,18 @@ uint8_t attribute_from_words(std::string_view words) {
   return static_cast<uint8_t>(attr);
 }
 
-std::vector<MarkupPiece> parse_markup(std::string_view text) {
-  std::vector<MarkupPiece> pieces;
+bool has_markup(std::string_view text) {
+  for (const char c : text) {
+    if (c == '`' || c == '@' || c == kTypedBackquote || c == kTypedAt) return true;
+  }
+  return false;
+}
+
+void walk_markup(std::string_view text, const std::function<void(std::string_view)>& on_text,
+                 const std::function<void(uint8_t)>& on_attribute) {
   std::string run;
   auto flush = [&] {
-    if (!run.empty()) pieces.push_back({false, std::move(run), 7});
+    if (!run.empty()) on_text(run);
     run.clear();
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -98,13 +107,13 @@ std::vector<MarkupPiece> parse_markup(std::string_view text) {
       std::size_t close = text.find('`', i + 1);
       std::string_view words = text.substr(
           i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
-      pieces.push_back({true, {}, attribute_from_words(words)});
-      if (close == std::string_view::npos) return pieces;
+      on_attribute(attribute_from_words(words));
+      if (close == std::string_view::npos) return;
       i = close;
     } else if (c == '@') {
       flush();
       if (i + 1 < text.size()) {
-        pieces.push_back({true, {}, static_cast<uint8_t>(text[i + 1])});
+        on_attribute(static_cast<uint8_t>(text[i + 1]));
         ++i;
       }
     } else {
@@ -112,6 +121,18 @@ std::vector<MarkupPiece> parse_markup(std::string_view text) {
     }
   }
   flush();
+}
+
+std::vector<MarkupPiece> parse_markup(std::string_view text) {
+  std::vector<MarkupPiece> pieces;
+  walk_markup(
+      text,
+      [&](std::string_view run) {
+        pieces.push_back({false, std::string(run), 7});
+      },
+      [&](uint8_t attribute) {
+        pieces.push_back({true, {}, attribute});
+      });
   return pieces;
 }
 

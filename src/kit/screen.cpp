@@ -77,11 +77,15 @@ void ScreenModel::move_to(int row, int col) {
 }
 
 void ScreenModel::put(unsigned char c) {
+  put(c, cell_attribute());
+}
+
+void ScreenModel::put(unsigned char c, uint8_t attribute) {
   if (wrap_pending_) {
     col_ = 0;
     line_feed();
   }
-  cells_[row_ * kScreenColumns + col_] = {c, cell_attribute()};
+  cells_[row_ * kScreenColumns + col_] = {c, attribute};
   if (col_ == kScreenColumns - 1) {
     wrap_pending_ = true;
   } else {
@@ -117,7 +121,17 @@ void ScreenModel::erase_line(int mode) {
 }
 
 void ScreenModel::feed(std::string_view bytes) {
-  for (unsigned char c : bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (state_ == State::Text && c >= 0x20) {
+      // Every byte from the space up is a glyph: a run of them lands in one colour.
+      const uint8_t attribute = cell_attribute();
+      put(c, attribute);
+      while (i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) >= 0x20) {
+        put(static_cast<unsigned char>(bytes[++i]), attribute);
+      }
+      continue;
+    }
     switch (state_) {
       case State::Text:
         text_byte(c);

@@ -68,6 +68,7 @@ class ScreenModel {
   int param(std::size_t index, int fallback) const;
 
   void put(unsigned char c);
+  void put(unsigned char c, uint8_t attribute);  // the attribute the cell takes
   void line_feed();
   void move_to(int row, int col);
   void erase(int from, int to);  // cell indexes, half-open

@@ -104,15 +104,19 @@ void rank_the_rest(std::vector<Entry>& entries) {
 }
 
 void print_entry(Game& game, const Listing& listing, const Entry& e) {
-  game.door.printf("%s", e.is_vampire != 0 ? "`bright red`" : "`bright grey`");
-  if (e.hit_points == 0) game.door.printf("`bright black`");
-  game.door.printf("%25s ", kit::as_typed(text_of(e.handle)).c_str());
+  // A few printfs to the line, not one: the sex is a byte from the file, which may be
+  // a NUL (it ends its printf's text) or markup, and must take no more than it did.
+  game.door.printf("%s%s%25s ", e.is_vampire != 0 ? "`bright red`" : "`bright grey`",
+                   e.hit_points == 0 ? "`bright black`" : "",
+                   kit::as_typed(text_of(e.handle)).c_str());
   game.door.printf(" %c   ", e.sex);
-  game.door.printf("%3d  ", e.level);
-  game.door.printf("%10d  ", e.experience);
+  game.door.printf("%3d  %10d  ", e.level, e.experience);
   const auto node = listing.nodes.find(e.slot);
-  if (node != listing.nodes.end()) game.door.printf("`bright green`On Node %d", node->second);
-  game.door.printf("\n\r");
+  if (node != listing.nodes.end()) {
+    game.door.printf("`bright green`On Node %d\n\r", node->second);
+  } else {
+    game.door.printf("\n\r");
+  }
 }
 
 }  // namespace

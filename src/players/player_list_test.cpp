@@ -171,6 +171,28 @@ TEST(PlayerList, MissingFile) {
   EXPECT_FALSE(lock_present(t));
 }
 
+TEST(PlayerList, TheSexByteTakesOnlyItsOwnPlace) {
+  // A NUL ends the text it is printed in: the level and points still follow.
+  struct Case {
+    char sex;
+    const char* line;
+  };
+  const Case cases[] = {
+      {'F', " P000  F     1       30000  \n\r"},
+      {'\0', " P000    1       30000  \n\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.sex));
+    TestGame t;
+    std::vector<PlayerRecord> records = ranked(1);
+    records[0].sex = c.sex;
+    t.write_players(records);
+    t.types(" ");
+    list_players(t.game);
+    EXPECT_NE(t.text().find(c.line), std::string::npos) << t.text();
+  }
+}
+
 TEST(PlayerList, HandlesShowTheirMarkupAsTyped) {
   TestGame t;
   t.write_players({make_player("bbs", "Ra`bright redzor@X4F")});
