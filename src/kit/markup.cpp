@@ -95,32 +95,39 @@ bool has_markup(std::string_view text) {
 
 void walk_markup(std::string_view text, const std::function<void(std::string_view)>& on_text,
                  const std::function<void(uint8_t)>& on_attribute) {
-  std::string run;
-  auto flush = [&] {
-    if (!run.empty()) on_text(run);
-    run.clear();
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
+  std::string shown_run;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
     if (c == '`') {
-      flush();
       std::size_t close = text.find('`', i + 1);
       std::string_view words = text.substr(
           i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
       on_attribute(attribute_from_words(words));
       if (close == std::string_view::npos) return;
-      i = close;
+      i = close + 1;
     } else if (c == '@') {
-      flush();
-      if (i + 1 < text.size()) {
-        on_attribute(static_cast<uint8_t>(text[i + 1]));
-        ++i;
-      }
+      if (i + 1 < text.size()) on_attribute(static_cast<uint8_t>(text[i + 1]));
+      i += 2;
     } else {
-      run.push_back(shown(c));
+      // Plain text up to the next markup, passed on as it lies unless as_typed's bytes
+      // are in it.
+      std::size_t end = i;
+      bool typed = false;
+      while (end < text.size() && text[end] != '`' && text[end] != '@') {
+        typed = typed || text[end] == kTypedBackquote || text[end] == kTypedAt;
+        ++end;
+      }
+      const std::string_view run = text.substr(i, end - i);
+      if (typed) {
+        shown_run.assign(run);
+        for (char& r : shown_run) r = shown(r);
+        on_text(shown_run);
+      } else {
+        on_text(run);
+      }
+      i = end;
     }
   }
-  flush();
 }
 
 std::vector<MarkupPiece> parse_markup(std::string_view text) {
@@ -137,10 +144,12 @@ std::vector<MarkupPiece> parse_markup(std::string_view text) {
 }
 
 std::string ansi_attribute_codes(int last, uint8_t next) {
-  std::string codes;
+  char codes[32] = "\x1b[";
+  std::size_t length = 2;
   auto add = [&](int code) {
-    if (!codes.empty()) codes += ';';
-    codes += std::to_string(code);
+    if (length > 2) codes[length++] = ';';
+    if (code >= 10) codes[length++] = static_cast<char>('0' + code / 10);
+    codes[length++] = static_cast<char>('0' + code % 10);
   };
   const bool flashing = next & 0x80;
   const bool bright = next & 0x08;
@@ -158,8 +167,9 @@ std::string ansi_attribute_codes(int last, uint8_t next) {
     if ((last & 0x07) != fg) add(kAnsiColour[fg]);
     if (((last >> 4) & 0x07) != bg) add(kAnsiColour[bg] + 10);
   }
-  if (codes.empty()) return {};
-  return "\x1b[" + codes + "m";
+  if (length == 2) return {};
+  codes[length++] = 'm';
+  return std::string(codes, length);
 }
 
 std::string avatar_attribute_codes(int last, uint8_t next) {

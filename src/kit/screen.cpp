@@ -212,25 +212,30 @@ void ScreenModel::csi_byte(unsigned char c) {
 }
 
 int ScreenModel::param(std::size_t index, int fallback) const {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < index; ++i) {
-    start = params_.find(';', start);
-    if (start == std::string::npos) return fallback;
-    ++start;
+  if (index >= field_count_ || fields_[index] < 0) return fallback;
+  return fields_[index];
+}
+
+bool ScreenModel::read_fields() {
+  field_count_ = 0;
+  int value = -1;
+  for (const char c : params_) {
+    if (c == ';') {
+      fields_[field_count_++] = value;
+      value = -1;
+    } else if (c >= '0' && c <= '9') {
+      value = std::min(std::max(value, 0) * 10 + (c - '0'), 9999);
+    } else {
+      return false;
+    }
   }
-  int value = 0;
-  bool any = false;
-  for (std::size_t i = start; i < params_.size() && params_[i] != ';'; ++i) {
-    if (params_[i] < '0' || params_[i] > '9') return fallback;
-    value = std::min(value * 10 + (params_[i] - '0'), 9999);
-    any = true;
-  }
-  return any ? value : fallback;
+  fields_[field_count_++] = value;
+  return true;
 }
 
 void ScreenModel::run_csi(unsigned char final) {
   // Private ("?", "<", "=", ">") and intermediate forms are not for this screen.
-  if (params_.find_first_not_of("0123456789;") != std::string::npos) return;
+  if (!read_fields()) return;
   const int count = std::max(1, param(0, 1));
   switch (final) {
     case 'H':
