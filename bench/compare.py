@@ -464,12 +464,15 @@ def main():
         b.row("find_other_player over %d records (F, a name nobody has)" % big, b.find_other(big), "cat of the file", cat_wall, "s", "<= 2x")
         b.row("the whole player list, %d records" % big, b.whole_list(big), "cat of the file", cat_wall, "s", "<= 2x")
         return
+    rewriting = None
     for n in (0, 10000, big):
         cpu, peak = b.startup(n)
+        rewriting = cpu
         b.row("start-up to the title menu, %d records: CPU" % n, cpu, "/bin/true", max(true_cpu, 0.001), "s", "<= 3x")
         b.row("start-up to the title menu, %d records: peak memory" % n, peak / 1024, "cat of the file", cat[1] / 1024, "MiB", "<= 4x")
-    # The files above are 10% deleted: the maintenance rewrites them and syncs the copy.
-    # One with nothing to drop is only read.
+    # The files above are 10% deleted: the maintenance rewrites them and syncs the copy,
+    # the work of dd conv=fsync. One with nothing to drop is only read.
+    b.row("start-up, %d records, 10%% deleted (rewritten): CPU" % big, rewriting, "dd conv=fsync: CPU", dd[0], "s", "(figure)")
     cpu, _ = b.startup(big, deleted_share=0)
     b.row("start-up, %d records, none deleted (not rewritten): CPU" % big, cpu, "/bin/true", max(true_cpu, 0.001), "s", "<= 3x")
     for what, name in (("markup", "printf of screens of colour markup"),
