@@ -123,14 +123,19 @@ class Door:
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, bufsize=0)
         self.rusage = None
+        self.typed_at = time.perf_counter()
 
     def type(self, keys):
+        # Taken before the write: the door may run at once on this core, before the write
+        # returns, and its answer would then seem to take no time.
+        self.typed_at = time.perf_counter()
         self.proc.stdin.write(keys.encode("latin-1"))
 
-    def wait_for(self, text, timeout=60.0):
-        """Seconds until text has come (after the last match)."""
+    def wait_for(self, text, timeout=60.0, from_key=False):
+        """Seconds until text has come (after the last match), from now or, with
+        from_key, from the last keys typed."""
         want = text.encode("latin-1")
-        start = time.perf_counter()
+        start = self.typed_at if from_key else time.perf_counter()
         deadline = start + timeout
         looked = self.matched  # output before this was searched already
         while True:
@@ -317,7 +322,7 @@ class Bench:
             door = Door(self.binary, d)
             self.to_title_menu(door)
             door.type("L")
-            took = door.wait_for("More...")
+            took = door.wait_for("More...", from_key=True)
             door.kill()
             shutil.rmtree(d)
             return took
@@ -329,7 +334,7 @@ class Bench:
             door = Door(self.binary, d)
             self.to_title_menu(door)
             door.type("E")
-            took = door.wait_for("moves left")
+            took = door.wait_for("moves left", from_key=True)
             door.kill()
             shutil.rmtree(d)
             return took
@@ -346,7 +351,7 @@ class Bench:
             door.type("F")
             door.wait_for(": ")
             door.type("Nobody at all\r")
-            took = door.wait_for("can't find")
+            took = door.wait_for("can't find", from_key=True)
             door.kill()
             shutil.rmtree(d)
             return took
@@ -359,7 +364,7 @@ class Bench:
             door = Door(self.binary, d)
             self.to_title_menu(door)
             door.type("L" + " " * (records // 20 + 2))
-            took = door.wait_for("What do you want to do", timeout=600)
+            took = door.wait_for("What do you want to do", timeout=600, from_key=True)
             door.kill()
             shutil.rmtree(d)
             return took
