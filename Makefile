@@ -55,7 +55,7 @@ bench: deps
 # Whole-process figures beside the machine's own tools (bench/compare.sh).
 compare: deps
 	@cmake --preset bench >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target noctra
+	@cmake --build build-bench -j $(JOBS) --target noctra noctra_render
 	@sh bench/compare.sh build-bench
 
 # SOAK_NODES copies of the door on one game directory for SOAK_SECONDS, with kills.

@@ -54,6 +54,50 @@ def write_players(path, count, deleted_share=0.10, caller=None):
         f.write(b"".join(chunk))
 
 
+def hunter(bbs_name, handle, last_played):
+    """A strong hunter with a crossbow, money to shop and a day's moves."""
+    numbers = [1, 120, 0, 1, 0, 1000, 1000, 25, 25, 5, 3, 3, 0, 3000, 0, 0,
+               14, 14, 14, 14, 14, 14, 10, 10, 0, 9, 6]
+    return RECORD.pack(bbs_name.encode(), handle.encode(), b"F", 0, last_played.encode(),
+                       b"02-07-72", b"~", *numbers, 100, 2000)
+
+
+def faketime_library():
+    for d in ("/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/aarch64-linux-gnu/faketime",
+              "/usr/lib/faketime", "/usr/local/lib/faketime"):
+        path = os.path.join(d, "libfaketime.so.1")
+        if os.path.exists(path):
+            return path
+    return None
+
+
+def ansi_art(size):
+    """About size bytes of coloured block art placed by cursor moves: no line ends, so a
+    display file of it runs without page prompts."""
+    colours = [b"\x1b[0;34m", b"\x1b[1;34m", b"\x1b[0;36;44m", b"\x1b[1;37m", b"\x1b[0;33m",
+               b"\x1b[1;31;40m"]
+    blocks = b"\xb0\xb1\xb2\xdb\xdc\xdf \xc4"
+    screen = [b"\x1b[2J\x1b[H"]
+    for row in range(24):
+        screen.append(b"\x1b[%d;1H" % (row + 1))
+        for col in range(80):
+            if col % 5 == 0:
+                screen.append(colours[(row + col // 5) % 6])
+            screen.append(blocks[(row * 7 + col) % 8:(row * 7 + col) % 8 + 1])
+    one = b"".join(screen)
+    return one * (size // len(one) + 1)
+
+
+def cpu_into_pipe(cmd):
+    """CPU seconds of cmd writing into a pipe that another process drains, as a BBS's
+    line takes a door's output."""
+    drain = subprocess.Popen(["cat"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+    proc = subprocess.run([MEASURED] + cmd, stdout=drain.stdin, stderr=subprocess.PIPE)
+    drain.stdin.close()
+    drain.wait()
+    return parse_report(proc.stderr)[0]
+
+
 def door_sys(name="Mina Harker", node=1):
     lines = ["COM1:", "38400", "8", str(node), "38400", "Y", "N", "Y", "Y", name,
              "Whitby", "555-0100", "555-0199", "SECRET", "50", "12", "12-20-25",
@@ -68,7 +112,7 @@ class Door:
     """One run of noctra on pipes, with what it sent and when."""
 
     def __init__(self, binary, game_dir, node=1, env=None):
-        self.out = b""
+        self.out = bytearray()  # grows in place: a long output costs no copy per read
         self.report = None
         self.matched = 0
         e = dict(os.environ)
@@ -79,29 +123,66 @@ class Door:
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, bufsize=0)
         self.rusage = None
+        self.typed_at = time.perf_counter()
 
     def type(self, keys):
+        # Taken before the write: the door may run at once on this core, before the write
+        # returns, and its answer would then seem to take no time.
+        self.typed_at = time.perf_counter()
         self.proc.stdin.write(keys.encode("latin-1"))
 
-    def wait_for(self, text, timeout=60.0):
-        """Seconds until text has come (after the last match)."""
+    def wait_for(self, text, timeout=60.0, from_key=False):
+        """Seconds until text has come (after the last match), from now or, with
+        from_key, from the last keys typed."""
         want = text.encode("latin-1")
-        start = time.perf_counter()
+        start = self.typed_at if from_key else time.perf_counter()
         deadline = start + timeout
+        looked = self.matched  # output before this was searched already
         while True:
-            at = self.out.find(want, self.matched)
+            at = self.out.find(want, looked)
             if at >= 0:
                 self.matched = at + len(want)
                 return time.perf_counter() - start
-            left = deadline - time.perf_counter()
-            if left <= 0:
-                raise RuntimeError("never saw %r; last output: %r" % (text, self.out[-300:]))
-            ready, _, _ = select.select([self.proc.stdout], [], [], left)
-            if ready:
-                chunk = os.read(self.proc.stdout.fileno(), 65536)
-                if not chunk:
-                    raise RuntimeError("door ended before %r" % text)
-                self.out += chunk
+            looked = max(self.matched, len(self.out) - len(want) + 1)
+            self.read_more(text, deadline)
+
+    def read_more(self, text, deadline):
+        """Adds what the door sends next to out, waiting until the deadline for text."""
+        left = deadline - time.perf_counter()
+        if left <= 0:
+            raise RuntimeError("never saw %r; last output: %r" % (text, self.out[-300:]))
+        ready, _, _ = select.select([self.proc.stdout], [], [], left)
+        if ready:
+            chunk = os.read(self.proc.stdout.fileno(), 65536)
+            if not chunk:
+                raise RuntimeError("door ended before %r" % text)
+            self.out += chunk
+
+    def answer_until(self, done, answers, timeout=60.0):
+        """Answers each prompt of answers as it comes, in the order they come, until done
+        has come. answers maps a prompt's text to the keys typed the first, second, ...
+        time it is asked (the last ones again after that)."""
+        asked = dict.fromkeys(answers, 0)
+        wanted = [(t, t.encode("latin-1")) for t in [done] + list(answers)]
+        deadline = time.perf_counter() + timeout
+        while True:
+            first = None
+            for text, raw in wanted:
+                at = self.out.find(raw, self.matched)
+                if at >= 0 and (first is None or at < first[0]):
+                    first = (at, text, raw)
+            if first:
+                at, text, raw = first
+                self.matched = at + len(raw)
+                if text == done:
+                    return
+                keys = answers[text]
+                if isinstance(keys, str):
+                    keys = [keys]
+                self.type(keys[min(asked[text], len(keys) - 1)])
+                asked[text] += 1
+                continue
+            self.read_more(done, deadline)
 
     def drain(self, seconds):
         end = time.perf_counter() + seconds
@@ -179,7 +260,7 @@ class Bench:
         self.runs = runs
         self.rows = []
 
-    def fresh_dir(self, players=0, caller=None):
+    def fresh_dir(self, players=0, caller=None, deleted_share=0.10):
         d = tempfile.mkdtemp(prefix="noctra-compare-")
         for name in os.listdir(self.gamedir_src):
             src = os.path.join(self.gamedir_src, name)
@@ -188,7 +269,7 @@ class Bench:
         with open(os.path.join(d, "DOOR.SYS"), "w") as f:
             f.write(door_sys())
         if players:
-            write_players(os.path.join(d, "NOCTRA.PLR"), players, caller=caller)
+            write_players(os.path.join(d, "NOCTRA.PLR"), players, deleted_share, caller=caller)
         return d
 
     def row(self, what, ours, base_name, base, unit, goal):
@@ -208,9 +289,9 @@ class Bench:
         door.wait_for("Return to")
         door.type(" ")
 
-    def startup(self, records):
+    def startup(self, records, deleted_share=0.10):
         def run():
-            d = self.fresh_dir(records)
+            d = self.fresh_dir(records, deleted_share=deleted_share)
             door = Door(self.binary, d)
             self.to_title_menu(door)
             self.quit_from_title(door)
@@ -241,7 +322,7 @@ class Bench:
             door = Door(self.binary, d)
             self.to_title_menu(door)
             door.type("L")
-            took = door.wait_for("More...")
+            took = door.wait_for("More...", from_key=True)
             door.kill()
             shutil.rmtree(d)
             return took
@@ -253,7 +334,7 @@ class Bench:
             door = Door(self.binary, d)
             self.to_title_menu(door)
             door.type("E")
-            took = door.wait_for("moves left")
+            took = door.wait_for("moves left", from_key=True)
             door.kill()
             shutil.rmtree(d)
             return took
@@ -270,7 +351,7 @@ class Bench:
             door.type("F")
             door.wait_for(": ")
             door.type("Nobody at all\r")
-            took = door.wait_for("can't find")
+            took = door.wait_for("can't find", from_key=True)
             door.kill()
             shutil.rmtree(d)
             return took
@@ -283,11 +364,72 @@ class Bench:
             door = Door(self.binary, d)
             self.to_title_menu(door)
             door.type("L" + " " * (records // 20 + 2))
-            took = door.wait_for("What do you want to do", timeout=600)
+            took = door.wait_for("What do you want to do", timeout=600, from_key=True)
             door.kill()
             shutil.rmtree(d)
             return took
         return best(self.runs, run)
+
+    def rendering(self, render, tmp, what):
+        """The kit's output per byte and a plain copy's per byte (ns), each the CPU of a
+        large output less that of a small one, so that neither start-up counts."""
+        if what == "markup":
+            big, small = [render, "markup", "20000"], [render, "markup", "1"]
+        else:
+            art = os.path.join(tmp, "BIG.ANS")
+            with open(art, "wb") as f:
+                f.write(ansi_art(32 << 20))
+            tiny = os.path.join(tmp, "TINY.ANS")
+            with open(tiny, "wb") as f:
+                f.write(ansi_art(1))
+            big, small = [render, "file", art], [render, "file", tiny]
+        rendered, little = os.path.join(tmp, "RENDERED"), os.path.join(tmp, "LITTLE")
+        with open(rendered, "wb") as f:
+            subprocess.run(big, stdout=f, check=True)
+        with open(little, "wb") as f:
+            subprocess.run(small, stdout=f, check=True)
+        size = os.path.getsize(rendered) - os.path.getsize(little)
+        ours = best(self.runs, lambda: cpu_into_pipe(big)) - best(self.runs, lambda: cpu_into_pipe(small))
+        plain = (best(self.runs, lambda: cpu_into_pipe(["cat", rendered])) -
+                 best(self.runs, lambda: cpu_into_pipe(["cat", little])))
+        for path in (rendered, little):
+            os.unlink(path)
+        return ours / size * 1e9, max(plain, 1e-6) / size * 1e9, size
+
+    def session(self, fights=10):
+        """A whole call with the clock fixed: in as a hunter, fights in the streets (and the
+        hospital after each), the lumberyard and the supermarket, and out. The door's CPU and the bytes it sent."""
+        library = faketime_library()
+        if library is None:
+            return None
+        d = self.fresh_dir(0)
+        with open(os.path.join(d, "NOCTRA.PLR"), "wb") as f:
+            others = [record(i, today="12-21-125") for i in range(999)]
+            f.write(b"".join(others) + hunter("Mina Harker", "Mina", "12-21-125"))
+        door = Door(self.binary, d, env={"LD_PRELOAD": library,
+                                         "FAKETIME": "@2025-12-22 21:00:00",
+                                         "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
+        self.to_title_menu(door)
+        door.type("E")
+        door.answer_until("]> ", {"More...": " "})
+        for _ in range(fights):
+            door.type("W")
+            door.answer_until("]> ", {"[Attack] ": "a", "More...": " "})
+            door.type("H")  # the hospital heals all it can, for nothing of the day's moves
+            door.answer_until("]> ", {"What you you want to do? ": "H", "More...": " "})
+        door.type("L")
+        door.answer_until("]> ", {"Q) Quit shopping": ["1", "Q"], "(Y/N) ": "Y",
+                                  "And how many": "3\r", "More...": " "})
+        door.type("G")
+        door.answer_until("]> ", {"0) None of the above": "1", "More...": " "})
+        door.type("Q")
+        door.answer_until("Press Any Key to Return to ", {"(Y/N)": "Y", "More...": " "})
+        door.type(" ")
+        cpu, _ = door.finish()
+        sent = len(door.out)
+        won = door.out.count(b"You survive the battle")
+        shutil.rmtree(d)
+        return cpu, sent, won
 
     def idle(self, seconds):
         d = self.fresh_dir(0)
@@ -306,6 +448,7 @@ def main():
     binary = sys.argv[1]
     gamedir = sys.argv[2]
     MEASURED = os.path.abspath(sys.argv[3])
+    render = os.path.abspath(sys.argv[4])
     runs = int(os.environ.get("COMPARE_RUNS", "3"))
     idle_seconds = float(os.environ.get("COMPARE_IDLE_SECONDS", "60"))
     b = Bench(binary, gamedir, runs)
@@ -326,15 +469,33 @@ def main():
         b.row("find_other_player over %d records (F, a name nobody has)" % big, b.find_other(big), "cat of the file", cat_wall, "s", "<= 2x")
         b.row("the whole player list, %d records" % big, b.whole_list(big), "cat of the file", cat_wall, "s", "<= 2x")
         return
+    rewriting = None
     for n in (0, 10000, big):
         cpu, peak = b.startup(n)
+        rewriting = cpu
         b.row("start-up to the title menu, %d records: CPU" % n, cpu, "/bin/true", max(true_cpu, 0.001), "s", "<= 3x")
         b.row("start-up to the title menu, %d records: peak memory" % n, peak / 1024, "cat of the file", cat[1] / 1024, "MiB", "<= 4x")
+    # The files above are 10% deleted: the maintenance rewrites them and syncs the copy,
+    # the work of dd conv=fsync. One with nothing to drop is only read.
+    b.row("start-up, %d records, 10%% deleted (rewritten): CPU" % big, rewriting, "dd conv=fsync: CPU", dd[0], "s", "(figure)")
+    cpu, _ = b.startup(big, deleted_share=0)
+    b.row("start-up, %d records, none deleted (not rewritten): CPU" % big, cpu, "/bin/true", max(true_cpu, 0.001), "s", "<= 3x")
+    for what, name in (("markup", "printf of screens of colour markup"),
+                       ("file", "send_file of a 32 MiB ANSI display file")):
+        ours, plain, size = b.rendering(render, tmp, what)
+        b.row("%s (%d MiB): CPU per byte" % (name, size >> 20), ours, "cat of the bytes sent", plain, "ns", "<= 5x")
     b.row("maintenance, %d records (10%% deleted)" % big, b.maintenance(big), "dd conv=fsync", dd[2], "s", "<= 2x")
     b.row("first page of the player list after L, %d records" % big, b.list_first_page(big), "cat of the file", cat_wall, "s", "<= 3x")
     b.row("finding the caller among %d records (E to the menu)" % big, b.find_caller(big), "cat of the file", cat_wall, "s", "<= 2x")
     b.row("find_other_player over %d records (F, a name nobody has)" % big, b.find_other(big), "cat of the file", cat_wall, "s", "<= 2x")
     b.row("the whole player list, %d records" % big, b.whole_list(big), "cat of the file", cat_wall, "s", "<= 2x")
+    played = b.session()
+    if played is None:
+        print("a whole call with the clock fixed: libfaketime not found, not measured")
+    else:
+        cpu, sent, won = played
+        b.row("a whole call: in, 10 street fights (%d won), 2 shops, out: CPU" % won, cpu, "/bin/true", max(true_cpu, 0.001), "s", "(figure)")
+        print("%-58s %10d bytes sent" % ("a whole call: output", sent))
     cpu_pct, wakeups = b.idle(idle_seconds)
     print("%-58s %10.4f %% of a core, %.2f wake-ups a second   goal < 0.1 %%" % (
         "idle at the title menu for %g s" % idle_seconds, cpu_pct, wakeups))

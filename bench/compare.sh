@@ -6,4 +6,4 @@ set -e
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 cc -O2 -o "$build/measured" bench/measured.c
-exec python3 bench/compare.py "$build/noctra" gamedir "$build/measured"
+exec python3 bench/compare.py "$build/noctra" gamedir "$build/measured" "$build/noctra_render"

@@ -62,15 +62,13 @@ int64_t age_of(Game& game, const FileHandle& file) {
 
 // The challenger: the record whose handle is the message's text exactly, into game.other.
 bool find_challenger(Game& game) {
-  const std::vector<PlayerRecord> records = read_every_player(game);
   const std::string_view handle = text_of(game.message.text);
-  for (std::size_t slot = 0; slot < records.size(); ++slot) {
-    if (text_of(records[slot].handle) != handle) continue;
-    game.other = records[slot];
-    game.other_slot = static_cast<int16_t>(slot);
-    return true;
-  }
-  return false;
+  const std::vector<SlotRecord> found =
+      players_whose_handle(game, [&](std::string_view stored) { return stored == handle; });
+  if (found.empty()) return false;
+  game.other = found.front().record;
+  game.other_slot = found.front().slot;
+  return true;
 }
 
 }  // namespace

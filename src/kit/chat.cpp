@@ -70,6 +70,7 @@ void DoorKit::chat() {
       chat_key(*key, sysop);
     }
     if (done) break;
+    flush_line();
     clock_.wait_for_input(console_->wait_fd(), kChatPollMs);
   }
   if (hooks.after_chat) hooks.after_chat();

@@ -1,9 +1,10 @@
 // door_send_file: display files in the variant the caller's terminal shows, with the
 // page prompt between screens.
+#include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "kit/door_kit.h"
@@ -42,10 +43,14 @@ std::optional<DisplayFile> open_first(const std::filesystem::path& dir,
     const std::filesystem::path path = dir / name;
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) continue;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) continue;
-    return DisplayFile{name,
-                       {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+    // Read whole in one go: a large file is neither grown into nor copied.
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return DisplayFile{name, std::move(bytes)};
   }
   return std::nullopt;
 }
@@ -96,7 +101,7 @@ bool DoorKit::send_file(std::string_view name, int page_lines) {
   if (!file) return false;
   if (is_rip_name(file->name)) {
     // RIP scenes mean nothing to the local screen: it shows the text variant instead.
-    connection_->send(file->bytes);
+    to_line(file->bytes);
     const std::string base = file->name.substr(0, file->name.size() - 4);
     if (const auto local = open_first(dir, variants(base, session, false)))
       screen_.feed(local->bytes);
@@ -116,8 +121,9 @@ void DoorKit::send_paged(std::string_view bytes, int page_lines) {
   bool pausing = session.page_pausing;
   int lines = 2;
   std::size_t unsent = 0;
-  for (std::size_t at = 0; at < bytes.size();) {
-    if (pausing && lines == page_lines) {
+  // Once nothing pauses, the rest goes as it is: its lines need not be counted.
+  for (std::size_t at = 0; pausing && at < bytes.size();) {
+    if (lines == page_lines) {
       send(bytes.substr(unsent, at - unsent));
       unsent = at;
       const char answer = page_prompt();

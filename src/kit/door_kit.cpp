@@ -10,7 +10,10 @@ namespace kit {
 DoorKit::DoorKit(Clock& clock) : clock_(clock) {}
 
 DoorKit::~DoorKit() {
-  if (connection_) connection_->restore();
+  if (connection_) {
+    flush_line();
+    connection_->restore();
+  }
   if (console_) console_->restore();
 }
 
@@ -31,8 +34,23 @@ Connection& DoorKit::connection() {
   return *connection_;
 }
 
+void DoorKit::to_line(std::string_view bytes) {
+  if (gathering_ == 0) {
+    connection_->send(bytes);
+    return;
+  }
+  held_.append(bytes);
+  if (held_.size() >= kMostHeld) flush_line();
+}
+
+void DoorKit::flush_line() {
+  if (held_.empty()) return;
+  connection_->send(held_);
+  held_.clear();
+}
+
 void DoorKit::send(std::string_view bytes) {
-  connection_->send(bytes);
+  to_line(bytes);
   screen_.feed(bytes);
   mirror(bytes);
 }
@@ -44,7 +62,7 @@ void DoorKit::send_attribute(uint8_t attribute) {
   } else if (session.ansi_on) {
     codes = ansi_attribute_codes(last_sent_attribute_, attribute);
   }
-  if (!codes.empty()) connection_->send(codes);
+  if (!codes.empty()) to_line(codes);
   last_sent_attribute_ = attribute;
   screen_.set_attribute(attribute);
   mirror_attribute(attribute);
@@ -58,18 +76,14 @@ void DoorKit::printf(const char* format, ...) {
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   std::string_view text(buffer);
-  static constexpr char kMarkup[] = {'`', '@', kTypedBackquote, kTypedAt, '\0'};
-  if (text.find_first_of(kMarkup) == std::string_view::npos) {
+  const OutputBatch one_write(*this);
+  if (!has_markup(text)) {
     send(text);
     return;
   }
-  for (const MarkupPiece& piece : parse_markup(text)) {
-    if (piece.is_attribute) {
-      send_attribute(piece.attribute);
-    } else {
-      send(piece.text);
-    }
-  }
+  walk_markup(
+      text, [this](std::string_view run) { send(run); },
+      [this](uint8_t attribute) { send_attribute(attribute); });
 }
 
 void DoorKit::set_attrib(uint8_t attribute) {
@@ -80,10 +94,10 @@ void DoorKit::set_attrib(uint8_t attribute) {
 void DoorKit::clear_screen() {
   ensure_started();
   if (!session.screen_clearing) return;
-  if (session.rip_on) connection_->send("!|*");
+  if (session.rip_on) to_line("!|*");
   // The form feed clears BBS terminals; ANSI callers also get the ANSI erase, which
   // every ANSI terminal understands (a form feed alone only moves some of them down).
-  connection_->send(session.ansi_on && !session.avatar_on ? "\x0c\x1b[2J\x1b[H" : "\x0c");
+  to_line(session.ansi_on && !session.avatar_on ? "\x0c\x1b[2J\x1b[H" : "\x0c");
   uint8_t attribute = screen_.attribute();
   screen_.clear();
   if (console_) console_->send("\x1b[2J\x1b[H");
@@ -96,7 +110,7 @@ void DoorKit::send_raw(std::string_view sequence) {
   ensure_started();
   // Not shown on the sysop's console: a terminal query sent there would be answered
   // there, and the answer read as the sysop's keys.
-  connection_->send(sequence);
+  to_line(sequence);
   screen_.feed(sequence);
 }
 
@@ -121,6 +135,7 @@ int DoorKit::next_key(bool wait) {
     }
     // While the door is ending nothing more will arrive to wait for.
     if (!wait || exiting_) return 0;
+    flush_line();
     clock_.wait_for_input(connection_->wait_fd(), 1000);
   }
 }
@@ -132,6 +147,7 @@ std::optional<unsigned char> DoorKit::key_within(int ms) {
     if (auto byte = next_byte()) return byte;
     const int64_t left = until - clock_.millis();
     if (left <= 0 || exiting_) return std::nullopt;
+    flush_line();
     clock_.wait_for_input(connection_->wait_fd(), static_cast<int>(left));
   }
 }
@@ -194,11 +210,11 @@ void DoorKit::restore_screen(const ScreenBuffer& buffer) {
   ensure_started();
   screen_.load(buffer);
   if (session.avatar_on) {
-    connection_->send(render_avatar(buffer));
+    to_line(render_avatar(buffer));
   } else if (session.ansi_on) {
-    connection_->send(render_ansi(buffer));
+    to_line(render_ansi(buffer));
   } else {
-    connection_->send(render_plain(buffer));
+    to_line(render_plain(buffer));
   }
   last_sent_attribute_ = buffer.attr;
   if (console_) console_->send(render_ansi(buffer));
@@ -215,6 +231,7 @@ void DoorKit::exit(int errorlevel, bool hang_up, ExitReason reason) {
   log_.write(clock_.now(), std::string("exit (") + kWhy[static_cast<int>(reason)] +
                                "), errorlevel " + std::to_string(errorlevel));
   if (connection_) {
+    flush_line();
     if (hang_up) connection_->hang_up();
     connection_->restore();
   }

@@ -57,6 +57,8 @@ struct KitSettings {
   bool read_door_information = true;  // tests that fill the session themselves turn it off
 };
 
+class OutputBatch;
+
 class DoorKit {
  public:
   explicit DoorKit(Clock& clock);
@@ -134,8 +136,14 @@ class DoorKit {
   uint8_t current_attribute() const { return screen_.attribute(); }
 
  private:
+  friend class OutputBatch;
   void ensure_started();
   void send(std::string_view bytes);  // to the caller and the local screen
+  // Bytes for the caller's line: held while output is gathered, else sent at once.
+  void to_line(std::string_view bytes);
+  // Sends what is held. Runs before the kit waits or looks for keys, before another
+  // program takes the line and before the door ends: nothing stays held meanwhile.
+  void flush_line();
   void send_attribute(uint8_t attribute);
   std::optional<unsigned char> next_byte();
   // A key that arrives within ms, or nothing.
@@ -145,6 +153,8 @@ class DoorKit {
   // After an ESC: the rest of a cursor or function key's sequence, if one follows.
   void skip_key_sequence();
   static constexpr int kKeySequenceMs = 50;
+  // Gathered output past this goes out at once: a long screen needs no large buffer.
+  static constexpr std::size_t kMostHeld = 64 * 1024;
   // An LF or NUL this soon after a CR is the rest of the same Enter.
   static constexpr int kLineEndMs = 100;
   void note_key();
@@ -207,6 +217,25 @@ class DoorKit {
   int64_t last_status_ms_ = -1;
   std::deque<unsigned char> keys_;  // collected by kernel(), read by get_key()
   int64_t cr_at_ms_ = -1;           // when the last byte, a CR, came; -1 when the last was not a CR
+  int gathering_ = 0;               // OutputBatch scopes open, printf's own among them
+  std::string held_;                // the caller's bytes gathered, not yet sent
+};
+
+// While one is open the door's output to the caller gathers and goes out in one write
+// when the last one closes. The kit sends what it holds sooner whenever it waits or
+// looks for the caller's keys (so a prompt is on the caller's screen before its key is
+// read), runs another program, or ends the door; the bytes are the same either way.
+class OutputBatch {
+ public:
+  explicit OutputBatch(DoorKit& door) : door_(door) { ++door_.gathering_; }
+  ~OutputBatch() {
+    if (--door_.gathering_ == 0) door_.flush_line();
+  }
+  OutputBatch(const OutputBatch&) = delete;
+  OutputBatch& operator=(const OutputBatch&) = delete;
+
+ private:
+  DoorKit& door_;
 };
 
 }  // namespace kit

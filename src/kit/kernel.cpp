@@ -120,6 +120,7 @@ void DoorKit::draw_status_line() {
   const int64_t now = clock_.millis();
   if (last_status_ms_ >= 0 && now - last_status_ms_ < 1000) return;
   last_status_ms_ = now;
+  flush_line();  // the status line is drawn on a screen that shows the caller's output
   screen->status_line(now < help_until_ms_ ? std::string(kSysopKeysHelp)
                                            : status_text(status_style(config.personality), session,
                                                          settings.status_title, chatting_));
@@ -128,6 +129,7 @@ void DoorKit::draw_status_line() {
 void DoorKit::kernel() {
   ensure_started();
   if (exiting_) return;
+  flush_line();
   collect_input();
   check_carrier();
   check_sysop_keys();

@@ -1,7 +1,6 @@
 #include "kit/markup.h"
 
 #include <array>
-#include <cctype>
 
 namespace kit {
 namespace {
@@ -12,7 +11,10 @@ bool word_is(std::string_view word, std::string_view name) {
   if (word.size() > kMaxWordLength) word = word.substr(0, kMaxWordLength);
   if (word.size() != name.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(word[i])) != name[i]) return false;
+    // The door runs in the C locale, where only ASCII letters have capitals.
+    const char c =
+        word[i] >= 'a' && word[i] <= 'z' ? static_cast<char>(word[i] - 'a' + 'A') : word[i];
+    if (c != name[i]) return false;
   }
   return true;
 }
@@ -84,42 +86,70 @@ uint8_t attribute_from_words(std::string_view words) {
   return static_cast<uint8_t>(attr);
 }
 
-std::vector<MarkupPiece> parse_markup(std::string_view text) {
-  std::vector<MarkupPiece> pieces;
-  std::string run;
-  auto flush = [&] {
-    if (!run.empty()) pieces.push_back({false, std::move(run), 7});
-    run.clear();
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
+bool has_markup(std::string_view text) {
+  for (const char c : text) {
+    if (c == '`' || c == '@' || c == kTypedBackquote || c == kTypedAt) return true;
+  }
+  return false;
+}
+
+void walk_markup(std::string_view text, const std::function<void(std::string_view)>& on_text,
+                 const std::function<void(uint8_t)>& on_attribute) {
+  std::string shown_run;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
     if (c == '`') {
-      flush();
       std::size_t close = text.find('`', i + 1);
       std::string_view words = text.substr(
           i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
-      pieces.push_back({true, {}, attribute_from_words(words)});
-      if (close == std::string_view::npos) return pieces;
-      i = close;
+      on_attribute(attribute_from_words(words));
+      if (close == std::string_view::npos) return;
+      i = close + 1;
     } else if (c == '@') {
-      flush();
-      if (i + 1 < text.size()) {
-        pieces.push_back({true, {}, static_cast<uint8_t>(text[i + 1])});
-        ++i;
-      }
+      if (i + 1 < text.size()) on_attribute(static_cast<uint8_t>(text[i + 1]));
+      i += 2;
     } else {
-      run.push_back(shown(c));
+      // Plain text up to the next markup, passed on as it lies unless as_typed's bytes
+      // are in it.
+      std::size_t end = i;
+      bool typed = false;
+      while (end < text.size() && text[end] != '`' && text[end] != '@') {
+        typed = typed || text[end] == kTypedBackquote || text[end] == kTypedAt;
+        ++end;
+      }
+      const std::string_view run = text.substr(i, end - i);
+      if (typed) {
+        shown_run.assign(run);
+        for (char& r : shown_run) r = shown(r);
+        on_text(shown_run);
+      } else {
+        on_text(run);
+      }
+      i = end;
     }
   }
-  flush();
+}
+
+std::vector<MarkupPiece> parse_markup(std::string_view text) {
+  std::vector<MarkupPiece> pieces;
+  walk_markup(
+      text,
+      [&](std::string_view run) {
+        pieces.push_back({false, std::string(run), 7});
+      },
+      [&](uint8_t attribute) {
+        pieces.push_back({true, {}, attribute});
+      });
   return pieces;
 }
 
 std::string ansi_attribute_codes(int last, uint8_t next) {
-  std::string codes;
+  char codes[32] = "\x1b[";
+  std::size_t length = 2;
   auto add = [&](int code) {
-    if (!codes.empty()) codes += ';';
-    codes += std::to_string(code);
+    if (length > 2) codes[length++] = ';';
+    if (code >= 10) codes[length++] = static_cast<char>('0' + code / 10);
+    codes[length++] = static_cast<char>('0' + code % 10);
   };
   const bool flashing = next & 0x80;
   const bool bright = next & 0x08;
@@ -137,8 +167,9 @@ std::string ansi_attribute_codes(int last, uint8_t next) {
     if ((last & 0x07) != fg) add(kAnsiColour[fg]);
     if (((last >> 4) & 0x07) != bg) add(kAnsiColour[bg] + 10);
   }
-  if (codes.empty()) return {};
-  return "\x1b[" + codes + "m";
+  if (length == 2) return {};
+  codes[length++] = 'm';
+  return std::string(codes, length);
 }
 
 std::string avatar_attribute_codes(int last, uint8_t next) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,15 @@ std::string as_typed(std::string_view text);
 inline constexpr char kTypedBackquote = '\x1e';
 inline constexpr char kTypedAt = '\x1f';
 
-// Splits formatted text into runs of plain text and attribute changes.
+// Whether text holds anything markup reads: a "`", an "@" or a byte as_typed put there.
+bool has_markup(std::string_view text);
+
+// Walks formatted text in order: on_text(run) for each run of plain text (as it shows:
+// the bytes as_typed put back as "`" and "@"), on_attribute(attribute) for each change.
+void walk_markup(std::string_view text, const std::function<void(std::string_view)>& on_text,
+                 const std::function<void(uint8_t)>& on_attribute);
+
+// The same walk as a list: runs of plain text and attribute changes.
 std::vector<MarkupPiece> parse_markup(std::string_view text);
 
 // SGR sequence taking a caller from attribute last (-1: nothing sent since the

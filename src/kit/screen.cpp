@@ -77,11 +77,15 @@ void ScreenModel::move_to(int row, int col) {
 }
 
 void ScreenModel::put(unsigned char c) {
+  put(c, cell_attribute());
+}
+
+void ScreenModel::put(unsigned char c, uint8_t attribute) {
   if (wrap_pending_) {
     col_ = 0;
     line_feed();
   }
-  cells_[row_ * kScreenColumns + col_] = {c, cell_attribute()};
+  cells_[row_ * kScreenColumns + col_] = {c, attribute};
   if (col_ == kScreenColumns - 1) {
     wrap_pending_ = true;
   } else {
@@ -117,7 +121,17 @@ void ScreenModel::erase_line(int mode) {
 }
 
 void ScreenModel::feed(std::string_view bytes) {
-  for (unsigned char c : bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (state_ == State::Text && c >= 0x20) {
+      // Every byte from the space up is a glyph: a run of them lands in one colour.
+      const uint8_t attribute = cell_attribute();
+      put(c, attribute);
+      while (i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) >= 0x20) {
+        put(static_cast<unsigned char>(bytes[++i]), attribute);
+      }
+      continue;
+    }
     switch (state_) {
       case State::Text:
         text_byte(c);
@@ -198,25 +212,30 @@ void ScreenModel::csi_byte(unsigned char c) {
 }
 
 int ScreenModel::param(std::size_t index, int fallback) const {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < index; ++i) {
-    start = params_.find(';', start);
-    if (start == std::string::npos) return fallback;
-    ++start;
+  if (index >= field_count_ || fields_[index] < 0) return fallback;
+  return fields_[index];
+}
+
+bool ScreenModel::read_fields() {
+  field_count_ = 0;
+  int value = -1;
+  for (const char c : params_) {
+    if (c == ';') {
+      fields_[field_count_++] = value;
+      value = -1;
+    } else if (c >= '0' && c <= '9') {
+      value = std::min(std::max(value, 0) * 10 + (c - '0'), 9999);
+    } else {
+      return false;
+    }
   }
-  int value = 0;
-  bool any = false;
-  for (std::size_t i = start; i < params_.size() && params_[i] != ';'; ++i) {
-    if (params_[i] < '0' || params_[i] > '9') return fallback;
-    value = std::min(value * 10 + (params_[i] - '0'), 9999);
-    any = true;
-  }
-  return any ? value : fallback;
+  fields_[field_count_++] = value;
+  return true;
 }
 
 void ScreenModel::run_csi(unsigned char final) {
   // Private ("?", "<", "=", ">") and intermediate forms are not for this screen.
-  if (params_.find_first_not_of("0123456789;") != std::string::npos) return;
+  if (!read_fields()) return;
   const int count = std::max(1, param(0, 1));
   switch (final) {
     case 'H':

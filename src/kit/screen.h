@@ -66,8 +66,11 @@ class ScreenModel {
   void run_sgr();
   void run_avatar(unsigned char command);
   int param(std::size_t index, int fallback) const;
+  // Reads params_ into fields_; false when it holds anything but digits and ';'.
+  bool read_fields();
 
   void put(unsigned char c);
+  void put(unsigned char c, uint8_t attribute);  // the attribute the cell takes
   void line_feed();
   void move_to(int row, int col);
   void erase(int from, int to);  // cell indexes, half-open
@@ -90,6 +93,9 @@ class ScreenModel {
   // Interpreter state between feeds.
   State state_ = State::Text;
   std::string params_;  // CSI parameter bytes
+  // The numbers of a whole CSI's parameters, read once for it; -1 for an empty one.
+  std::array<int, 33> fields_{};
+  std::size_t field_count_ = 0;
   unsigned char avatar_command_ = 0;
   std::string avatar_args_;  // AVATAR command or ^Y arguments collected so far
 };

@@ -49,6 +49,10 @@ TEST(ScreenModel, SelectGraphicRendition) {
       {"\x1b[1;31;44m\x1b[7m", 0x49},  // reverse: red background, blue foreground
       {"\x1b[31;44m\x1b[7m\x1b[27m", 0x14},
       {"\x1b[?25l\x1b[1;31z", 7},  // private and unknown sequences change nothing
+      {"\x1b[1;;31m", 15},         // an empty parameter ends the list
+      {"\x1b[;31m", 4},            // an empty first one is a reset
+      {"\x1b[99999;1m", 15},       // an unknown number is passed over
+      {"\x1b[1;3?1m", 7},          // a stray byte spoils the whole sequence
   };
   for (const Case& c : cases) {
     ScreenModel screen;
@@ -77,6 +81,9 @@ TEST(ScreenModel, CursorAndErase) {
       {"\x1b[10;20H\x1b[3A\x1b[2D\x1b[B\x1b[5C", same, 7, 22},
       {"\x1b[99;99H", same, 24, 79},
       {"\x1b[0;0H", same, 0, 0},
+      {"\x1b[;5H", same, 0, 4},
+      {"\x1b[3;H", same, 2, 0},
+      {"\x1b[2;3;4H", same, 1, 2},
       {"\x1b[H\x1b[5A\x1b[9D", same, 0, 0},
       {"\x1b[?7h\x1b[2;2H", same, 1, 1},
       {"\x1b[2;5H\x1b[3\rX", "0123456789\nX123456789\n0123456789", 1, 1},

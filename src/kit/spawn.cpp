@@ -101,6 +101,7 @@ int DoorKit::spawn(const std::string& command_line) {
   const ChildSetup setup = prepare_child(command_line, dir, connection_->child_stdio_fd());
   ScreenBuffer saved;
   save_screen(saved);
+  flush_line();
   connection_->restore();
   const int status = run_shell(setup);
   connection_->resume();

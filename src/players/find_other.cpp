@@ -2,9 +2,10 @@
 #include <fcntl.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "game/game.h"
@@ -16,30 +17,28 @@
 
 namespace {
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-struct Candidate {
-  int16_t slot;
-  PlayerRecord record;
-};
+// Whether handle holds wanted (already in capitals) anywhere, ASCII letters of either case.
+bool holds(std::string_view handle, std::string_view wanted) {
+  if (wanted.size() > handle.size()) return false;
+  const std::size_t last = handle.size() - wanted.size();
+  for (std::size_t at = 0; at <= last; ++at) {
+    std::size_t i = 0;
+    while (i < wanted.size() && upper(handle[at + i]) == wanted[i]) ++i;
+    if (i == wanted.size()) return true;
+  }
+  return false;
+}
 
 // Read under the lock, which is let go before the caller is asked anything: other nodes
 // must not wait on this caller's thinking.
-std::vector<Candidate> players_matching(Game& game, std::string_view text) {
-  const std::string wanted = upper(text);
-  std::vector<Candidate> found;
-  const std::vector<PlayerRecord> records = read_every_player(game);
-  for (std::size_t slot = 0; slot < records.size(); ++slot) {
-    if (upper(text_of(records[slot].handle)).find(wanted) == std::string::npos) continue;
-    found.push_back({static_cast<int16_t>(slot), records[slot]});
-  }
-  return found;
+std::vector<SlotRecord> players_matching(Game& game, std::string_view text) {
+  std::string wanted(text);
+  for (char& c : wanted) c = upper(c);
+  return players_whose_handle(game, [&](std::string_view handle) { return holds(handle, wanted); });
 }
 
 // The line that refuses a confirmed choice, or nullptr when it may be taken.
@@ -59,7 +58,8 @@ const char* refusal(const Game& game, const PlayerRecord& record) {
 
 }  // namespace
 
-std::vector<PlayerRecord> read_every_player(Game& game) {
+std::vector<SlotRecord> players_whose_handle(
+    Game& game, const std::function<bool(std::string_view handle)>& keep) {
   FileLock lock(game, kPlayerFile);
   FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
   if (!file.is_open()) {
@@ -67,19 +67,30 @@ std::vector<PlayerRecord> read_every_player(Game& game) {
     lock.release();
     exit_to_bbs(game);
   }
-  const std::vector<unsigned char> bytes = read_whole_records(file);
-  std::vector<PlayerRecord> records;
-  const std::size_t count = bytes.size() / kPlayerRecordSize;
+  std::vector<SlotRecord> found;
   // Slots are 16-bit: records past the last one a slot can name are not reached.
-  for (std::size_t slot = 0; slot < count; ++slot) {
-    if (slot > static_cast<std::size_t>(std::numeric_limits<int16_t>::max())) break;
-    records.push_back(decode_player(bytes.data() + slot * kPlayerRecordSize));
-  }
-  return records;
+  constexpr int64_t kReachable = int64_t{std::numeric_limits<int16_t>::max()} + 1;
+  for_each_record_block(
+      file,
+      [&](const unsigned char* records, std::size_t count, int64_t first) {
+        for (std::size_t i = 0; i < count; ++i) {
+          const unsigned char* record = records + i * kPlayerRecordSize;
+          const char* handle = reinterpret_cast<const char*>(record + player_offset::kHandle);
+          const void* end = std::memchr(handle, '\0', sizeof PlayerRecord::handle);
+          const std::size_t length =
+              end ? static_cast<std::size_t>(static_cast<const char*>(end) - handle)
+                  : sizeof PlayerRecord::handle;
+          if (!keep(std::string_view(handle, length))) continue;
+          found.push_back(
+              {static_cast<int16_t>(first + static_cast<int64_t>(i)), decode_player(record)});
+        }
+      },
+      kReachable);
+  return found;
 }
 
 bool find_other_player(Game& game, std::string_view text) {
-  for (const Candidate& candidate : players_matching(game, text)) {
+  for (const SlotRecord& candidate : players_matching(game, text)) {
     game.door.printf("\n\r`grey`Did you mean `bright grey`%s`grey`? (Y/N) ",
                      kit::as_typed(text_of(candidate.record.handle)).c_str());
     if (game.door.get_answer("yn") == 'n') continue;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "players/player_file.h"
 #include "support/players_support.h"
 #include "support/test_game.h"
@@ -103,6 +107,57 @@ TEST_F(FindOther, HandlesAndTheTypedTextShowTheirMarkupAsTyped) {
   EXPECT_FALSE(find("`b"));
   EXPECT_NE(t.text().find(asked("Ra`bright redzor@X4F")), std::string::npos) << t.text();
   EXPECT_NE(t.text().find("Sorry, can't find `b..."), std::string::npos) << t.text();
+}
+
+TEST_F(FindOther, MatchingFoldsOnlyAsciiLettersAndSeesTheWholeStoredHandle) {
+  struct Case {
+    const char* handle;
+    const char* text;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"dRaCuLa", "RACU", true},
+      {"DRACULA", "drac", true},
+      {"Dracula", "a", true},  // the last letter
+      {"Dracula", "Draculaa", false},
+      {"Lorna", "orn ", false},
+      {"\xfc"
+       "ber",
+       "\xdc", false},  // letters past ASCII keep their case
+      {"\xe9t\xe9", "\xe9T", true},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "xyz", true},  // the full width, no end mark
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.handle) + " / " + c.text);
+    PlayerRecord other = make_player("o", "", true);
+    std::memcpy(other.handle, c.handle, std::strlen(c.handle));
+    t.write_players({make_player("me", "Hunter Me"), other});
+    t.game.current = t.record(0);
+    t.game.current_slot = 0;
+    t.clear_output();
+    t.types(c.offered ? "y" : " ");
+    EXPECT_EQ(find(c.text), c.offered);
+    EXPECT_EQ(t.text().find("Did you mean") != std::string::npos, c.offered) << t.text();
+    if (c.offered) {
+      EXPECT_EQ(text_of(t.game.other.handle), text_of(other.handle));
+      EXPECT_EQ(t.game.other_slot, 1);
+    }
+  }
+}
+
+TEST_F(FindOther, ReachesTheLastSlotASixteenBitNumberNamesAndNoFurther) {
+  std::vector<PlayerRecord> all(32769, make_player("u", "Caller"));
+  all[32767] = make_player("a", "Far", true);
+  all[32768] = make_player("b", "Farther", true);
+  t.write_players(all);
+  t.types("y");
+  EXPECT_TRUE(find("far"));
+  EXPECT_EQ(t.game.other_slot, 32767);
+  EXPECT_EQ(t.text().find("Farther"), std::string::npos);
+  t.clear_output();
+  t.types(" ");
+  EXPECT_FALSE(find("farther"));
+  EXPECT_NE(t.text().find("Sorry, can't find farther..."), std::string::npos) << t.text();
 }
 
 TEST_F(FindOther, CallerIsAskedWithThePlayerFileUnlocked) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
@@ -60,10 +61,14 @@ class Ages {
  public:
   explicit Ages(Game& game) : now_(game.door.clock().now()) {}
   int16_t of(std::string_view stamp) {
+    // Records next to each other were mostly played on the same day: that stamp's age
+    // is at hand without a look-up.
+    if (last_ != nullptr && stamp == last_->first) return last_->second;
     auto age = ages_.find(stamp);
     if (age == ages_.end()) {
       age = ages_.emplace(std::string(stamp), days_between(midnight_of(stamp), now_)).first;
     }
+    last_ = &*age;
     return age->second;
   }
 
@@ -75,6 +80,7 @@ class Ages {
   };
   std::time_t now_;
   std::unordered_map<std::string, int16_t, Hash, std::equal_to<>> ages_;
+  const std::pair<const std::string, int16_t>* last_ = nullptr;  // the stamp asked for last
 };
 
 // What the maintenance reads of a stored record, straight from its bytes: whether it is

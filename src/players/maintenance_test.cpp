@@ -46,6 +46,7 @@ TEST_F(Maintenance, DropsDeletedAndExpiredKeepingOrder) {
       {"all deleted", 30, {0, 0}, {0, 1}, {}},
       {"empty file", 30, {}, {}, {}},
       {"order kept as records move forward", 10, {11, 1, 20, 2, 3}, {}, {"P1", "P3", "P4"}},
+      {"runs of one day", 10, {11, 11, 1, 1, 11, 1}, {}, {"P2", "P3", "P5"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,16 @@ enum class Credit { Done, Gone, TooMuch };
 // written. Once Done, game.other is the record as written.
 Credit transfer_to_other_bank(Game& game, int32_t amount);
 void delete_current_player(Game& game);
-// Every whole record, in slot order, read under the lock. A missing file is reported and
-// ends the door.
-std::vector<PlayerRecord> read_every_player(Game& game);
+struct SlotRecord {
+  int16_t slot;
+  PlayerRecord record;
+};
+// The records whose stored handle keep accepts, decoded with their slots in slot order;
+// only the records a slot can name (slots are 16-bit) are seen. Read under the lock a
+// block at a time, the handles compared where they lie and only an accepted record
+// decoded. A missing file is reported and ends the door.
+std::vector<SlotRecord> players_whose_handle(
+    Game& game, const std::function<bool(std::string_view handle)>& keep);
 // Offers each player whose handle contains text; true when the caller chose one,
 // who is then in game.other at game.other_slot.
 bool find_other_player(Game& game, std::string_view text);

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "players/player_io.h"
 #include "support/players_support.h"
 #include "support/test_game.h"
@@ -161,6 +165,49 @@ TEST(PlayerFile, DoorExitWhileLockedReleasesLockAndFile) {
             0);
   EXPECT_FALSE(lock_present(t));
   EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "descriptor closed";
+}
+
+TEST(PlayerFile, RecordBlocksComeInSlotOrderAndStopAtTheRecordsAskedFor) {
+  constexpr int64_t kAll = std::numeric_limits<int64_t>::max();
+  struct Case {
+    int records;
+    int64_t most;
+    int64_t seen;
+  };
+  // Blocks hold 1024 records: the bound falls inside, at and after a block's end.
+  const Case cases[] = {{0, kAll, 0},        {3, kAll, 3},       {3, 0, 0},
+                        {3, 2, 2},           {3, 9, 3},          {2050, 1023, 1023},
+                        {2050, 1024, 1024},  {2050, 1025, 1025}, {2050, 2049, 2049},
+                        {2050, 32768, 2050}, {2050, kAll, 2050}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.records) + " records, at most " + std::to_string(c.most));
+    TestGame t;
+    std::vector<PlayerRecord> records;
+    for (int i = 0; i < c.records; ++i) {
+      records.push_back(make_player("u", "h"));
+      records.back().experience = static_cast<int16_t>(i);
+    }
+    t.write_players(records);
+    // A partly written record at the end is never handed out.
+    {
+      FileHandle file = FileHandle::open(t.path("NOCTRA.PLR"), O_WRONLY | O_APPEND);
+      ASSERT_TRUE(write_all(file, encode_player(make_player("x", "x")).data(), 100));
+    }
+    FileHandle file = FileHandle::open(t.path("NOCTRA.PLR"), O_RDONLY);
+    int64_t next = 0;
+    const bool read = for_each_record_block(
+        file,
+        [&](const unsigned char* block, std::size_t count, int64_t first) {
+          EXPECT_EQ(first, next);
+          for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(decode_player(block + i * kPlayerRecordSize).experience, first + int64_t(i));
+          }
+          next = first + static_cast<int64_t>(count);
+        },
+        c.most);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(next, c.seen);
+  }
 }
 
 }  // namespace

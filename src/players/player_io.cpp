@@ -108,14 +108,20 @@ bool write_record_or_undo(const FileHandle& file, int64_t slot, const PlayerReco
 
 bool for_each_record_block(const FileHandle& file,
                            const std::function<void(const unsigned char* records, std::size_t count,
-                                                    int64_t first_slot)>& use) {
+                                                    int64_t first_slot)>& use,
+                           int64_t most) {
   constexpr std::size_t kBlockRecords = 1024;  // 172 KiB: a few large reads, little memory
   std::vector<unsigned char> block(kBlockRecords * kPlayerRecordSize);
   int64_t slot = 0;
   std::size_t held = 0;  // bytes in the block, a partial record at its end carried over
   for (;;) {
+    std::size_t wanted = block.size() - held;
+    if (most - slot <= static_cast<int64_t>(kBlockRecords)) {  // the last block: only up to most
+      wanted = std::min(wanted, static_cast<std::size_t>(most - slot) * kPlayerRecordSize - held);
+    }
+    if (wanted == 0) return true;
     ssize_t n =
-        file.files().pread(file.fd(), block.data() + held, block.size() - held,
+        file.files().pread(file.fd(), block.data() + held, wanted,
                            static_cast<off_t>(slot * static_cast<int64_t>(kPlayerRecordSize) +
                                               static_cast<int64_t>(held)));
     if (n < 0 && errno == EINTR) continue;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -73,10 +74,12 @@ std::vector<PlayerRecord> decode_records(const std::vector<unsigned char>& bytes
 void take_mode_and_owner(const FileHandle& file, const std::filesystem::path& old);
 // Reads the file's whole records from the start in blocks of many records, handing each
 // block to use(records, count, first_slot): one pass over a large file without holding
-// all of it in memory. False when a read failed: the records after it were not seen.
+// all of it in memory. Only the first `most` records are read. False when a read failed:
+// the records after it were not seen.
 bool for_each_record_block(const FileHandle& file,
                            const std::function<void(const unsigned char* records, std::size_t count,
-                                                    int64_t first_slot)>& use);
+                                                    int64_t first_slot)>& use,
+                           int64_t most = std::numeric_limits<int64_t>::max());
 // Writes all of bytes, retrying short writes.
 bool write_all(const FileHandle& file, const unsigned char* bytes, std::size_t size);
 

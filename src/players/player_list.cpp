@@ -86,29 +86,44 @@ bool ranks_before(const Entry& a, const Entry& b) {
   return difference != 0 ? difference > 0 : a.slot < b.slot;
 }
 
-// Sorts only as far as the screen about to be shown: the rest waits for its page.
-void rank_through(std::vector<Entry>& entries, std::size_t from, std::size_t count) {
-  const auto first = entries.begin() + static_cast<std::ptrdiff_t>(from);
+// The first screen is ranked alone, so that it comes at once however large the file;
+// the first later screen ranks all the rest in one sort. (Ranking each screen's part of
+// the rest again would cost a pass over the whole rest per screen.) The order is the
+// same either way: no two entries rank alike.
+void rank_first_screen(std::vector<Entry>& entries) {
   const auto middle =
-      entries.begin() + static_cast<std::ptrdiff_t>(std::min(entries.size(), from + count));
-  std::partial_sort(first, middle, entries.end(), ranks_before);
+      entries.begin() + static_cast<std::ptrdiff_t>(std::min(entries.size(), kFirstScreen));
+  std::partial_sort(entries.begin(), middle, entries.end(), ranks_before);
+}
+
+void rank_the_rest(std::vector<Entry>& entries) {
+  if (entries.size() > kFirstScreen) {
+    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(kFirstScreen), entries.end(),
+              ranks_before);
+  }
 }
 
 void print_entry(Game& game, const Listing& listing, const Entry& e) {
-  game.door.printf("%s", e.is_vampire != 0 ? "`bright red`" : "`bright grey`");
-  if (e.hit_points == 0) game.door.printf("`bright black`");
-  game.door.printf("%25s ", kit::as_typed(text_of(e.handle)).c_str());
+  // A few printfs to the line, not one: the sex is a byte from the file, which may be
+  // a NUL (it ends its printf's text) or markup, and must take no more than it did.
+  game.door.printf("%s%s%25s ", e.is_vampire != 0 ? "`bright red`" : "`bright grey`",
+                   e.hit_points == 0 ? "`bright black`" : "",
+                   kit::as_typed(text_of(e.handle)).c_str());
   game.door.printf(" %c   ", e.sex);
-  game.door.printf("%3d  ", e.level);
-  game.door.printf("%10d  ", e.experience);
+  game.door.printf("%3d  %10d  ", e.level, e.experience);
   const auto node = listing.nodes.find(e.slot);
-  if (node != listing.nodes.end()) game.door.printf("`bright green`On Node %d", node->second);
-  game.door.printf("\n\r");
+  if (node != listing.nodes.end()) {
+    game.door.printf("`bright green`On Node %d\n\r", node->second);
+  } else {
+    game.door.printf("\n\r");
+  }
 }
 
 }  // namespace
 
 void list_players(Game& game) {
+  // Each screen goes to the caller in one write, at its page prompt.
+  const kit::OutputBatch screen(game.door);
   clear_screen(game);
   print_header(game);
   Listing listing;
@@ -118,7 +133,7 @@ void list_players(Game& game) {
     return;
   }
   std::vector<Entry>& entries = listing.entries;
-  rank_through(entries, 0, kFirstScreen);
+  rank_first_screen(entries);
   for (std::size_t j = 0; j < entries.size(); ++j) {
     print_entry(game, listing, entries[j]);
     const bool screen_full = j + 1 >= kFirstScreen && (j + 1 - kFirstScreen) % kLaterScreens == 0;
@@ -127,7 +142,7 @@ void list_players(Game& game) {
       pause_more(game);
       clear_screen(game);
       print_header(game);
-      rank_through(entries, j + 1, kLaterScreens);
+      if (j + 1 == kFirstScreen) rank_the_rest(entries);
     }
   }
   pause_more(game);

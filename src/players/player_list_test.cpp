@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "players/presence.h"
 #include "support/players_support.h"
@@ -80,6 +84,47 @@ TEST(PlayerList, EveryPlayerBestFirstBeyondAHundred) {
   EXPECT_NE(text.find(handle_of(149)), std::string::npos);
 }
 
+TEST(PlayerList, EveryScreenRanksBestFirstAndEqualsInFileOrder) {
+  TestGame t;
+  std::vector<PlayerRecord> records;
+  std::vector<int> expected;  // slots, as the list must show them
+  for (int slot = 0; slot < 130; ++slot) {
+    PlayerRecord r = make_player("bbs", handle_of(slot));
+    r.experience = static_cast<int16_t>((slot * 37) % 11);  // many alike, scattered
+    records.push_back(r);
+    expected.push_back(slot);
+  }
+  std::stable_sort(expected.begin(), expected.end(),
+                   [&](int a, int b) { return records[a].experience > records[b].experience; });
+  t.write_players(records);
+  t.types(std::string(10, ' '));
+  list_players(t.game);
+  const std::string text = t.text();
+  std::size_t at = 0;
+  for (int slot : expected) {
+    const std::size_t next = text.find(" " + handle_of(slot) + "  M", at);
+    ASSERT_NE(next, std::string::npos) << handle_of(slot) << " missing or out of order";
+    at = next;
+  }
+}
+
+TEST(PlayerList, EachScreenGoesToTheCallerInOneWrite) {
+  auto line = std::make_unique<WriteWatchingLine>();
+  WriteWatchingLine& watch = *line;
+  TestGame t(std::move(line));
+  t.write_players(ranked(45));
+  t.types(std::string(3, ' '));
+  watch.writes.clear();
+  list_players(t.game);
+  // Three screens, each ending at its prompt; then the line after the last prompt.
+  ASSERT_EQ(watch.writes.size(), 4u);
+  for (int screen = 0; screen < 3; ++screen) {
+    const std::string text = strip_codes(watch.writes[screen]);
+    EXPECT_EQ(count_of(text, kHeader), 1) << screen;
+    EXPECT_TRUE(text.ends_with(kMore)) << text;
+  }
+}
+
 TEST(PlayerList, ColoursByPathAndFallenDark) {
   struct Case {
     bool vampire;
@@ -128,6 +173,28 @@ TEST(PlayerList, MissingFile) {
             std::string::npos);
   EXPECT_EQ(count_of(t.text(), kMore), 0);
   EXPECT_FALSE(lock_present(t));
+}
+
+TEST(PlayerList, TheSexByteTakesOnlyItsOwnPlace) {
+  // A NUL ends the text it is printed in: the level and points still follow.
+  struct Case {
+    char sex;
+    const char* line;
+  };
+  const Case cases[] = {
+      {'F', " P000  F     1       30000  \n\r"},
+      {'\0', " P000    1       30000  \n\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.sex));
+    TestGame t;
+    std::vector<PlayerRecord> records = ranked(1);
+    records[0].sex = c.sex;
+    t.write_players(records);
+    t.types(" ");
+    list_players(t.game);
+    EXPECT_NE(t.text().find(c.line), std::string::npos) << t.text();
+  }
 }
 
 TEST(PlayerList, HandlesShowTheirMarkupAsTyped) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/clock.h"
 #include "kit/connection.h"
@@ -56,6 +57,24 @@ class TestDoor {
   void write_file(std::string_view name, std::string_view bytes) const;
   std::string read_file(std::string_view name) const;
   bool exists(std::string_view name) const;
+};
+
+// A line that keeps each write the door makes apart, and what the caller had been sent
+// when a key was first looked for and when the call was hung up.
+class WriteWatchingLine : public kit::ScriptedConnection {
+ public:
+  void send(std::string_view bytes) override {
+    writes.emplace_back(bytes);
+    ScriptedConnection::send(bytes);
+  }
+  std::optional<unsigned char> receive() override {
+    if (!sent_when_keys_looked_for) sent_when_keys_looked_for = sent();
+    return ScriptedConnection::receive();
+  }
+  void hang_up() override { sent_at_hang_up = sent(); }
+  std::vector<std::string> writes;
+  std::optional<std::string> sent_when_keys_looked_for;
+  std::optional<std::string> sent_at_hang_up;
 };
 
 // A line that hands the programs the door starts a socket of their own, as a telnet
