@@ -102,7 +102,7 @@ class Mailer {
   pid_t pid_;
 };
 
-int free_port() {
+int any_free_port() {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -112,6 +112,15 @@ int free_port() {
   ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
   ::close(s);
   return ntohs(a.sin_port);
+}
+
+// A loopback port nothing listens on now, other than taken (the kernel may hand the same
+// free port out twice in a row).
+int free_port(int taken = 0) {
+  for (;;) {
+    const int port = any_free_port();
+    if (port != taken) return port;
+  }
 }
 
 fs::path packet_in(const fs::path& dir) {
@@ -222,7 +231,7 @@ PlayerRecord player(const char* handle, bool vampire, int16_t experience) {
 
 TEST(LeagueOverBinkd, APacketCarriedByBinkdIsRankedOnBoardBAndAnAlteredOneIsRefused) {
   Board a{'a', free_port()};
-  Board b{'b', free_port()};
+  Board b{'b', free_port(a.port)};
   a.set_up(b, {player("Van Helsing", false, 300), player("Dracula", true, 2000)});
   b.set_up(a, {player("Lucy", true, 50), player("Mina", false, 1000)});
 
