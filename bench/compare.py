@@ -469,6 +469,14 @@ def main():
         b.row("find_other_player over %d records (F, a name nobody has)" % big, b.find_other(big), "cat of the file", cat_wall, "s", "<= 2x")
         b.row("the whole player list, %d records" % big, b.whole_list(big), "cat of the file", cat_wall, "s", "<= 2x")
         return
+    rendering_rows = (("markup", "printf of screens of colour markup"),
+                      ("file", "send_file of a 32 MiB ANSI display file"))
+    if only == "render":
+        for what, name in rendering_rows:
+            ours, plain, size = b.rendering(render, tmp, what)
+            b.row("%s (%d MiB): CPU per byte" % (name, size >> 20), ours, "cat of the bytes sent", plain, "ns", "<= 5x")
+        shutil.rmtree(tmp)
+        return
     rewriting = None
     for n in (0, 10000, big):
         cpu, peak = b.startup(n)
@@ -480,8 +488,7 @@ def main():
     b.row("start-up, %d records, 10%% deleted (rewritten): CPU" % big, rewriting, "dd conv=fsync: CPU", dd[0], "s", "(figure)")
     cpu, _ = b.startup(big, deleted_share=0)
     b.row("start-up, %d records, none deleted (not rewritten): CPU" % big, cpu, "/bin/true", max(true_cpu, 0.001), "s", "<= 3x")
-    for what, name in (("markup", "printf of screens of colour markup"),
-                       ("file", "send_file of a 32 MiB ANSI display file")):
+    for what, name in rendering_rows:
         ours, plain, size = b.rendering(render, tmp, what)
         b.row("%s (%d MiB): CPU per byte" % (name, size >> 20), ours, "cat of the bytes sent", plain, "ns", "<= 5x")
     b.row("maintenance, %d records (10%% deleted)" % big, b.maintenance(big), "dd conv=fsync", dd[2], "s", "<= 2x")

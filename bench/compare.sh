@@ -1,7 +1,8 @@
 #!/bin/sh
 # Whole-process figures of the built noctra beside the machine's own tools, in one run:
 #   bench/compare.sh [build-dir]      (make compare)
-# COMPARE_RUNS (default 3) runs per figure, the best kept; COMPARE_IDLE_SECONDS (60).
+# COMPARE_RUNS (default 3) runs per figure, the best kept; COMPARE_IDLE_SECONDS (60);
+# COMPARE_ONLY=render for the two rendering rows alone, COMPARE_ONLY=search for the searches.
 set -e
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}

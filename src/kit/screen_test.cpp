@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -152,6 +153,92 @@ TEST(ScreenModel, ScrollsAtTheBottomRow) {
   EXPECT_EQ(screen.row_text(24), "b");
   EXPECT_EQ(screen.at(24, 40).attr, 0x17);
   EXPECT_EQ(screen.row_text(0), "L3");
+}
+
+// Runs of glyphs meeting the edges of the screen and the codes between them: each case
+// from a cleared screen, with the cells that must hold what and in which colour.
+TEST(ScreenModel, RunsOfGlyphsAtTheEdges) {
+  struct Spot {
+    int row, col;
+    unsigned char ch;
+    uint8_t attr;
+  };
+  struct Case {
+    std::string bytes;
+    std::vector<Spot> cells;
+    int row, col;
+  };
+  const std::string row_of_x(80, 'x');
+  std::string zeros_then;  // 30 of the 32 parameter bytes a sequence keeps
+  for (int i = 0; i < 15; ++i) zeros_then += "0;";
+  const Case cases[] = {
+      // A colour change in a run that wraps at column 80.
+      {"\x1b[1;75Hab\x1b[31mcdefgh",
+       {{0, 74, 'a', 7},
+        {0, 75, 'b', 7},
+        {0, 76, 'c', 4},
+        {0, 79, 'f', 4},
+        {1, 0, 'g', 4},
+        {1, 1, 'h', 4},
+        {1, 2, ' ', 7}},
+       1,
+       2},
+      // A run wrapping past the last cell scrolls; the new row is blank in its colour.
+      {"top\x1b[25;78H\x1b[44mxyzw",
+       {{23, 77, 'x', 0x17},
+        {23, 79, 'z', 0x17},
+        {24, 0, 'w', 0x17},
+        {24, 1, ' ', 0x17},
+        {24, 79, ' ', 0x17},
+        {0, 0, ' ', 7}},
+       24,
+       1},
+      // One run over several rows.
+      {std::string(200, 'r'),
+       {{0, 79, 'r', 7}, {1, 79, 'r', 7}, {2, 39, 'r', 7}, {2, 40, ' ', 7}},
+       2,
+       40},
+      // A tab in the last columns stops at the last one, and the next glyph fills it.
+      {"\x1b[1;79Ha\tbc", {{0, 78, 'a', 7}, {0, 79, 'b', 7}, {1, 0, 'c', 7}}, 1, 1},
+      // Backspace and CR after a full row stay on it.
+      {row_of_x + "\by",
+       {{0, 77, 'x', 7}, {0, 78, 'y', 7}, {0, 79, 'x', 7}, {1, 0, ' ', 7}},
+       0,
+       79},
+      {row_of_x + "\rab", {{0, 0, 'a', 7}, {0, 1, 'b', 7}, {0, 2, 'x', 7}, {1, 0, ' ', 7}}, 0, 2},
+      // LF after a full row is the only line end; a CR LF pair on the last row scrolls once.
+      {row_of_x + "\nq", {{0, 79, 'x', 7}, {1, 0, ' ', 7}, {1, 79, 'q', 7}}, 1, 79},
+      {"\x1b[25;1H" + row_of_x + "\r\nz",
+       {{23, 0, 'x', 7}, {23, 79, 'x', 7}, {24, 0, 'z', 7}, {24, 1, ' ', 7}},
+       24,
+       1},
+      // CP437 glyphs below the space are cells in the run's colour.
+      {"a\x01\x02"
+       "b\x1b[32m\x7f\x10\x1b[7m\x18",
+       {{0, 0, 'a', 7},
+        {0, 1, 0x01, 7},
+        {0, 2, 0x02, 7},
+        {0, 3, 'b', 7},
+        {0, 4, 0x7f, 2},
+        {0, 5, 0x10, 2},
+        {0, 6, 0x18, 0x20}},
+       0,
+       7},
+      // Parameters past the 32nd byte are dropped: 32 zeros are one reset, not red.
+      {"\x1b[" + std::string(40, '0') + ";31mk", {{0, 0, 'k', 7}}, 0, 1},
+      {"\x1b[1m\x1b[" + zeros_then + "1ms", {{0, 0, 's', 15}}, 0, 1},
+      {"\x1b[1m\x1b[" + zeros_then + "0;1ms", {{0, 0, 's', 7}}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    ScreenModel screen;
+    screen.feed(c.bytes);
+    for (const Spot& spot : c.cells) {
+      EXPECT_EQ(screen.at(spot.row, spot.col), (Cell{spot.ch, spot.attr}))
+          << testing::PrintToString(c.bytes) << " at " << spot.row << "," << spot.col;
+    }
+    EXPECT_EQ(screen.cursor_row(), c.row) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(screen.cursor_col(), c.col) << testing::PrintToString(c.bytes);
+  }
 }
 
 TEST(ScreenModel, AvatarCodes) {
