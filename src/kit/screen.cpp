@@ -120,36 +120,114 @@ void ScreenModel::erase_line(int mode) {
   }
 }
 
+const unsigned char* ScreenModel::put_run(const unsigned char* p, const unsigned char* end) {
+  const uint8_t attribute = cell_attribute();
+  while (p < end && *p >= 0x20) {
+    if (wrap_pending_) {
+      col_ = 0;
+      line_feed();
+    }
+    Cell* const row = &cells_[static_cast<std::size_t>(row_ * kScreenColumns)];
+    int col = col_;
+    const int room = std::min<std::ptrdiff_t>(end - p, kScreenColumns - col);
+    const unsigned char* const stop = p + room;
+    while (p < stop && *p >= 0x20) row[col++] = Cell{*p++, attribute};
+    if (col == kScreenColumns) {
+      col_ = kScreenColumns - 1;
+      wrap_pending_ = true;
+    } else {
+      col_ = col;
+    }
+  }
+  return p;
+}
+
+void ScreenModel::start_csi() {
+  state_ = State::Csi;
+  field_count_ = 0;
+  param_bytes_ = 0;
+  value_ = -1;
+  params_spoiled_ = false;
+}
+
+const unsigned char* ScreenModel::csi_bytes(const unsigned char* p, const unsigned char* end) {
+  // Read in locals, which stores into fields_ cannot alias, and kept at the end.
+  std::size_t count = field_count_;
+  std::size_t kept = param_bytes_;
+  int value = value_;
+  bool spoiled = params_spoiled_;
+  auto keep = [&] {
+    field_count_ = count;
+    param_bytes_ = kept;
+    value_ = value;
+    params_spoiled_ = spoiled;
+  };
+  while (p < end) {
+    const unsigned char c = *p++;
+    if (c >= 0x40 && c <= 0x7e) {
+      state_ = State::Text;
+      // Private ("?", "<", "=", ">") and intermediate forms are not for this screen.
+      if (spoiled) return p;
+      fields_[count++] = value;
+      keep();
+      run_csi(c);
+      return p;
+    }
+    if (c < 0x20 || c > 0x3f) {
+      // A control or CP437 byte inside a sequence ends it; the byte is shown.
+      state_ = State::Text;
+      text_byte(c);
+      return p;
+    }
+    if (kept == kMaxParams || spoiled) continue;
+    ++kept;
+    if (c == ';') {
+      fields_[count++] = value;
+      value = -1;
+    } else if (c >= '0' && c <= '9') {
+      value = std::min(std::max(value, 0) * 10 + (c - '0'), 9999);
+    } else {
+      spoiled = true;
+    }
+  }
+  keep();
+  return p;
+}
+
 void ScreenModel::feed(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (state_ == State::Text && c >= 0x20) {
-      // Every byte from the space up is a glyph: a run of them lands in one colour.
-      const uint8_t attribute = cell_attribute();
-      put(c, attribute);
-      while (i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) >= 0x20) {
-        put(static_cast<unsigned char>(bytes[++i]), attribute);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = p + bytes.size();
+  while (p < end) {
+    if (state_ == State::Text) {
+      if (*p >= 0x20) {
+        p = put_run(p, end);
+        continue;
       }
+      if (*p == kEscape && p + 1 < end && p[1] == '[') {
+        // Most sequences are CSI: read on from ESC [ at once.
+        start_csi();
+        p = csi_bytes(p + 2, end);
+        continue;
+      }
+      text_byte(*p++);
       continue;
     }
+    if (state_ == State::Csi) {
+      p = csi_bytes(p, end);
+      continue;
+    }
+    const unsigned char c = *p++;
     switch (state_) {
-      case State::Text:
-        text_byte(c);
-        break;
       case State::Escape:
         state_ = State::Text;
         if (c == '[') {
-          state_ = State::Csi;
-          params_.clear();
+          start_csi();
         } else if (c == '7') {
           saved_row_ = row_;
           saved_col_ = col_;
         } else if (c == '8') {
           move_to(saved_row_, saved_col_);
         }
-        break;
-      case State::Csi:
-        csi_byte(c);
         break;
       case State::Avatar:
         avatar_byte(c);
@@ -159,6 +237,8 @@ void ScreenModel::feed(std::string_view bytes) {
         break;
       case State::Repeat:
         repeat_byte(c);
+        break;
+      default:
         break;
     }
   }
@@ -198,44 +278,12 @@ void ScreenModel::text_byte(unsigned char c) {
   }
 }
 
-void ScreenModel::csi_byte(unsigned char c) {
-  if (c >= 0x40 && c <= 0x7e) {
-    state_ = State::Text;
-    run_csi(c);
-  } else if (c >= 0x20 && c <= 0x3f) {
-    if (params_.size() < kMaxParams) params_.push_back(static_cast<char>(c));
-  } else {
-    // A control or CP437 byte inside a sequence ends it; the byte is shown.
-    state_ = State::Text;
-    text_byte(c);
-  }
-}
-
 int ScreenModel::param(std::size_t index, int fallback) const {
   if (index >= field_count_ || fields_[index] < 0) return fallback;
   return fields_[index];
 }
 
-bool ScreenModel::read_fields() {
-  field_count_ = 0;
-  int value = -1;
-  for (const char c : params_) {
-    if (c == ';') {
-      fields_[field_count_++] = value;
-      value = -1;
-    } else if (c >= '0' && c <= '9') {
-      value = std::min(std::max(value, 0) * 10 + (c - '0'), 9999);
-    } else {
-      return false;
-    }
-  }
-  fields_[field_count_++] = value;
-  return true;
-}
-
 void ScreenModel::run_csi(unsigned char final) {
-  // Private ("?", "<", "=", ">") and intermediate forms are not for this screen.
-  if (!read_fields()) return;
   const int count = std::max(1, param(0, 1));
   switch (final) {
     case 'H':
@@ -276,32 +324,48 @@ void ScreenModel::run_csi(unsigned char final) {
 }
 
 void ScreenModel::run_sgr() {
-  for (std::size_t i = 0;; ++i) {
-    const int code = param(i, i == 0 ? 0 : -1);
-    if (code < 0) return;
-    if (code == 0) {
-      attr_ = 7;
-      reverse_ = false;
-    } else if (code == 1) {
-      attr_ |= 0x08;
-    } else if (code == 5) {
-      attr_ |= 0x80;
-    } else if (code == 7) {
-      reverse_ = true;
-    } else if (code == 22) {
-      attr_ &= ~0x08;
-    } else if (code == 25) {
-      attr_ &= ~0x80;
-    } else if (code == 27) {
-      reverse_ = false;
-    } else if (code >= 30 && code <= 37) {
-      attr_ = static_cast<uint8_t>((attr_ & ~0x07) | kPcColour[code - 30]);
-    } else if (code == 39) {
-      attr_ = static_cast<uint8_t>((attr_ & ~0x07) | 7);
-    } else if (code >= 40 && code <= 47) {
-      attr_ = static_cast<uint8_t>((attr_ & ~0x70) | (kPcColour[code - 40] << 4));
-    } else if (code == 49) {
-      attr_ &= ~0x70;
+  for (std::size_t i = 0; i < field_count_; ++i) {
+    int code = fields_[i];
+    if (code < 0) {
+      if (i > 0) return;  // an empty parameter ends the list; an empty first one resets
+      code = 0;
+    }
+    switch (code) {
+      case 0:
+        attr_ = 7;
+        reverse_ = false;
+        break;
+      case 1:
+        attr_ |= 0x08;
+        break;
+      case 5:
+        attr_ |= 0x80;
+        break;
+      case 7:
+        reverse_ = true;
+        break;
+      case 22:
+        attr_ &= ~0x08;
+        break;
+      case 25:
+        attr_ &= ~0x80;
+        break;
+      case 27:
+        reverse_ = false;
+        break;
+      case 39:
+        attr_ = static_cast<uint8_t>((attr_ & ~0x07) | 7);
+        break;
+      case 49:
+        attr_ &= ~0x70;
+        break;
+      default:
+        if (code >= 30 && code <= 37) {
+          attr_ = static_cast<uint8_t>((attr_ & ~0x07) | kPcColour[code - 30]);
+        } else if (code >= 40 && code <= 47) {
+          attr_ = static_cast<uint8_t>((attr_ & ~0x70) | (kPcColour[code - 40] << 4));
+        }
+        break;
     }
   }
 }

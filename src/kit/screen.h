@@ -56,8 +56,14 @@ class ScreenModel {
  private:
   enum class State { Text, Escape, Csi, Avatar, AvatarArgs, Repeat };
 
+  // Lays the glyphs (bytes from the space up) from p on in the cells, a row at a time in
+  // one colour; returns where they end.
+  const unsigned char* put_run(const unsigned char* p, const unsigned char* end);
+  // Reads a CSI sequence's bytes from p on up to its end or the end of the feed;
+  // returns what follows.
+  const unsigned char* csi_bytes(const unsigned char* p, const unsigned char* end);
+  void start_csi();
   void text_byte(unsigned char c);
-  void csi_byte(unsigned char c);
   void avatar_byte(unsigned char c);
   void avatar_args_byte(unsigned char c);
   void repeat_byte(unsigned char c);
@@ -66,8 +72,6 @@ class ScreenModel {
   void run_sgr();
   void run_avatar(unsigned char command);
   int param(std::size_t index, int fallback) const;
-  // Reads params_ into fields_; false when it holds anything but digits and ';'.
-  bool read_fields();
 
   void put(unsigned char c);
   void put(unsigned char c, uint8_t attribute);  // the attribute the cell takes
@@ -92,10 +96,14 @@ class ScreenModel {
 
   // Interpreter state between feeds.
   State state_ = State::Text;
-  std::string params_;  // CSI parameter bytes
-  // The numbers of a whole CSI's parameters, read once for it; -1 for an empty one.
+  // A CSI's parameters, read as they come: the numbers of those ended by ';' (-1 for an
+  // empty one), the one being read, and whether a byte other than a digit or ';' came.
+  // Only the first 32 parameter bytes count; longer parameters are junk.
   std::array<int, 33> fields_{};
   std::size_t field_count_ = 0;
+  std::size_t param_bytes_ = 0;
+  int value_ = -1;
+  bool params_spoiled_ = false;
   unsigned char avatar_command_ = 0;
   std::string avatar_args_;  // AVATAR command or ^Y arguments collected so far
 };
