@@ -1,7 +1,9 @@
 #include "kit/door_kit.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "kit/markup.h"
 
@@ -56,13 +58,14 @@ void DoorKit::send(std::string_view bytes) {
 }
 
 void DoorKit::send_attribute(uint8_t attribute) {
-  std::string codes;
   if (session.avatar_on) {
-    codes = avatar_attribute_codes(last_sent_attribute_, attribute);
+    const std::string codes = avatar_attribute_codes(last_sent_attribute_, attribute);
+    if (!codes.empty()) to_line(codes);
   } else if (session.ansi_on) {
-    codes = ansi_attribute_codes(last_sent_attribute_, attribute);
+    char codes[kMostAnsiAttributeCodes];
+    const std::size_t length = write_ansi_attribute_codes(last_sent_attribute_, attribute, codes);
+    if (length > 0) to_line(std::string_view(codes, length));
   }
-  if (!codes.empty()) to_line(codes);
   last_sent_attribute_ = attribute;
   screen_.set_attribute(attribute);
   mirror_attribute(attribute);
@@ -71,11 +74,18 @@ void DoorKit::send_attribute(uint8_t attribute) {
 void DoorKit::printf(const char* format, ...) {
   ensure_started();
   char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  std::string_view text(buffer);
+  std::string_view text;
+  if (std::strchr(format, '%') == nullptr) {
+    // Nothing to format: the text is the format, cut where the buffer would cut it.
+    text = std::string_view(format);
+    text = text.substr(0, std::min(text.size(), sizeof buffer - 1));
+  } else {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    text = buffer;
+  }
   const OutputBatch one_write(*this);
   if (!has_markup(text)) {
     send(text);

@@ -5,49 +5,52 @@
 namespace kit {
 namespace {
 
-constexpr std::size_t kMaxWordLength = 39;
+// A word of colour markup as capitals packed into a number, a byte a letter, beside its
+// length; every word the markup knows has at most 8 letters, so a longer one is none.
+struct Word {
+  uint64_t letters = 0;
+  std::size_t length = 0;
+  bool operator==(const Word&) const = default;
+};
 
-bool word_is(std::string_view word, std::string_view name) {
-  if (word.size() > kMaxWordLength) word = word.substr(0, kMaxWordLength);
-  if (word.size() != name.size()) return false;
+constexpr Word packed(std::string_view word) {
+  if (word.size() > 8) return {0, word.size()};
+  Word w{0, word.size()};
   for (std::size_t i = 0; i < word.size(); ++i) {
     // The door runs in the C locale, where only ASCII letters have capitals.
     const char c =
         word[i] >= 'a' && word[i] <= 'z' ? static_cast<char>(word[i] - 'a' + 'A') : word[i];
-    if (c != name[i]) return false;
+    w.letters |= static_cast<uint64_t>(static_cast<unsigned char>(c)) << (8 * i);
   }
-  return true;
+  return w;
 }
 
+constexpr Word kBright = packed("BRIGHT");
+constexpr Word kFlashing = packed("FLASHING");
+
 // Colour number of a colour word, or -1.
-int colour_of(std::string_view word) {
+int colour_of(const Word& word) {
   struct Name {
-    std::string_view name;
+    Word word;
     int colour;
   };
-  static constexpr std::array<Name, 10> kNames{{{"BLACK", 0},
-                                                {"BLUE", 1},
-                                                {"GREEN", 2},
-                                                {"CYAN", 3},
-                                                {"RED", 4},
-                                                {"MAGENTA", 5},
-                                                {"YELLOW", 6},
-                                                {"WHITE", 7},
-                                                {"BROWN", 6},
-                                                {"GREY", 7}}};
+  static constexpr std::array<Name, 10> kNames{{{packed("BLACK"), 0},
+                                                {packed("BLUE"), 1},
+                                                {packed("GREEN"), 2},
+                                                {packed("CYAN"), 3},
+                                                {packed("RED"), 4},
+                                                {packed("MAGENTA"), 5},
+                                                {packed("YELLOW"), 6},
+                                                {packed("WHITE"), 7},
+                                                {packed("BROWN"), 6},
+                                                {packed("GREY"), 7}}};
   for (const auto& n : kNames) {
-    if (word_is(word, n.name)) return n.colour;
+    if (word == n.word) return n.colour;
   }
   return -1;
 }
 
 constexpr std::array<int, 8> kAnsiColour{30, 34, 32, 36, 31, 35, 33, 37};
-
-char shown(char c) {
-  if (c == kTypedBackquote) return '`';
-  if (c == kTypedAt) return '@';
-  return c;
-}
 
 }  // namespace
 
@@ -69,10 +72,10 @@ uint8_t attribute_from_words(std::string_view words) {
     std::size_t start = i;
     while (i < words.size() && words[i] != ' ' && words[i] != '\t') ++i;
     if (start == i) break;
-    std::string_view word = words.substr(start, i - start);
-    if (word_is(word, "BRIGHT")) {
+    const Word word = packed(words.substr(start, i - start));
+    if (word == kBright) {
       attr |= 0x08;
-    } else if (word_is(word, "FLASHING")) {
+    } else if (word == kFlashing) {
       attr |= 0x80;
     } else if (int colour = colour_of(word); colour >= 0) {
       if (!have_foreground) {
@@ -93,43 +96,6 @@ bool has_markup(std::string_view text) {
   return false;
 }
 
-void walk_markup(std::string_view text, const std::function<void(std::string_view)>& on_text,
-                 const std::function<void(uint8_t)>& on_attribute) {
-  std::string shown_run;
-  for (std::size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c == '`') {
-      std::size_t close = text.find('`', i + 1);
-      std::string_view words = text.substr(
-          i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
-      on_attribute(attribute_from_words(words));
-      if (close == std::string_view::npos) return;
-      i = close + 1;
-    } else if (c == '@') {
-      if (i + 1 < text.size()) on_attribute(static_cast<uint8_t>(text[i + 1]));
-      i += 2;
-    } else {
-      // Plain text up to the next markup, passed on as it lies unless as_typed's bytes
-      // are in it.
-      std::size_t end = i;
-      bool typed = false;
-      while (end < text.size() && text[end] != '`' && text[end] != '@') {
-        typed = typed || text[end] == kTypedBackquote || text[end] == kTypedAt;
-        ++end;
-      }
-      const std::string_view run = text.substr(i, end - i);
-      if (typed) {
-        shown_run.assign(run);
-        for (char& r : shown_run) r = shown(r);
-        on_text(shown_run);
-      } else {
-        on_text(run);
-      }
-      i = end;
-    }
-  }
-}
-
 std::vector<MarkupPiece> parse_markup(std::string_view text) {
   std::vector<MarkupPiece> pieces;
   walk_markup(
@@ -144,7 +110,13 @@ std::vector<MarkupPiece> parse_markup(std::string_view text) {
 }
 
 std::string ansi_attribute_codes(int last, uint8_t next) {
-  char codes[32] = "\x1b[";
+  char codes[kMostAnsiAttributeCodes];
+  return std::string(codes, write_ansi_attribute_codes(last, next, codes));
+}
+
+std::size_t write_ansi_attribute_codes(int last, uint8_t next, char* codes) {
+  codes[0] = '\x1b';
+  codes[1] = '[';
   std::size_t length = 2;
   auto add = [&](int code) {
     if (length > 2) codes[length++] = ';';
@@ -167,9 +139,9 @@ std::string ansi_attribute_codes(int last, uint8_t next) {
     if ((last & 0x07) != fg) add(kAnsiColour[fg]);
     if (((last >> 4) & 0x07) != bg) add(kAnsiColour[bg] + 10);
   }
-  if (length == 2) return {};
+  if (length == 2) return 0;
   codes[length++] = 'm';
-  return std::string(codes, length);
+  return length;
 }
 
 std::string avatar_attribute_codes(int last, uint8_t next) {

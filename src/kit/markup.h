@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +33,8 @@ bool has_markup(std::string_view text);
 
 // Walks formatted text in order: on_text(run) for each run of plain text (as it shows:
 // the bytes as_typed put back as "`" and "@"), on_attribute(attribute) for each change.
-void walk_markup(std::string_view text, const std::function<void(std::string_view)>& on_text,
-                 const std::function<void(uint8_t)>& on_attribute);
+template <class OnText, class OnAttribute>
+void walk_markup(std::string_view text, OnText&& on_text, OnAttribute&& on_attribute);
 
 // The same walk as a list: runs of plain text and attribute changes.
 std::vector<MarkupPiece> parse_markup(std::string_view text);
@@ -44,7 +43,56 @@ std::vector<MarkupPiece> parse_markup(std::string_view text);
 // start or the last clear) to next; empty when nothing changes.
 std::string ansi_attribute_codes(int last, uint8_t next);
 
+// The longest sequence of ansi_attribute_codes: ESC [ 0;5;1;3x;4x m.
+inline constexpr std::size_t kMostAnsiAttributeCodes = 14;
+// The same sequence written at out (room for kMostAnsiAttributeCodes); its length.
+std::size_t write_ansi_attribute_codes(int last, uint8_t next, char* out);
+
 // AVATAR ^V^A attribute; empty when nothing changes.
 std::string avatar_attribute_codes(int last, uint8_t next);
+
+}  // namespace kit
+
+namespace kit {
+
+template <class OnText, class OnAttribute>
+void walk_markup(std::string_view text, OnText&& on_text, OnAttribute&& on_attribute) {
+  std::string shown_run;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '`') {
+      std::size_t close = text.find('`', i + 1);
+      std::string_view words = text.substr(
+          i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
+      on_attribute(attribute_from_words(words));
+      if (close == std::string_view::npos) return;
+      i = close + 1;
+    } else if (c == '@') {
+      if (i + 1 < text.size()) on_attribute(static_cast<uint8_t>(text[i + 1]));
+      i += 2;
+    } else {
+      // Plain text up to the next markup, passed on as it lies unless as_typed's bytes
+      // are in it.
+      std::size_t end = i;
+      bool typed = false;
+      while (end < text.size() && text[end] != '`' && text[end] != '@') {
+        typed = typed || text[end] == kTypedBackquote || text[end] == kTypedAt;
+        ++end;
+      }
+      const std::string_view run = text.substr(i, end - i);
+      if (typed) {
+        shown_run.assign(run);
+        for (char& r : shown_run) {
+          if (r == kTypedBackquote) r = '`';
+          if (r == kTypedAt) r = '@';
+        }
+        on_text(std::string_view(shown_run));
+      } else {
+        on_text(run);
+      }
+      i = end;
+    }
+  }
+}
 
 }  // namespace kit

@@ -32,6 +32,11 @@ TEST(ColourWords, GiveThePcAttribute) {
       {"BRIGHT  Cyan", 11},
       {"brown", 6},
       {"red on blue on green", 0x24},
+      // A known word inside a longer one is no colour, and neither is its first 8 letters.
+      {"reddish blue", 1},
+      {"yellowish", 7},
+      {"flashingly red", 4},
+      {"bright\tmagenta", 13},
   };
   for (const auto& c : cases) EXPECT_EQ(attribute_from_words(c.words), c.attribute) << c.words;
 }
