@@ -1,6 +1,8 @@
 #include "kit/screen.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace kit {
 namespace {
@@ -12,6 +14,33 @@ constexpr std::size_t kMaxParams = 32;         // longer CSI parameters are junk
 
 // ANSI colour order (black red green yellow blue magenta cyan white) to PC order.
 constexpr uint8_t kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// What an SGR number does to the attribute (its bits in keep stay, those in set are
+// set) and to reverse video; the numbers past the table do nothing.
+struct SgrCode {
+  uint8_t keep = 0xff;
+  uint8_t set = 0;
+  bool keep_reverse = true;
+  bool set_reverse = false;
+};
+
+constexpr std::array<SgrCode, 50> kSgr = [] {
+  std::array<SgrCode, 50> codes{};
+  codes[0] = {0x00, 0x07, false, false};
+  codes[1] = {0xff, 0x08, true, false};
+  codes[5] = {0xff, 0x80, true, false};
+  codes[7] = {0xff, 0x00, false, true};
+  codes[22] = {0xf7, 0x00, true, false};
+  codes[25] = {0x7f, 0x00, true, false};
+  codes[27] = {0xff, 0x00, false, false};
+  for (int c = 0; c < 8; ++c) {
+    codes[30 + c] = {0xf8, kPcColour[c], true, false};
+    codes[40 + c] = {0x8f, static_cast<uint8_t>(kPcColour[c] << 4), true, false};
+  }
+  codes[39] = {0xf8, 0x07, true, false};
+  codes[49] = {0x8f, 0x00, true, false};
+  return codes;
+}();
 
 uint8_t swap_colours(uint8_t attr) {
   return static_cast<uint8_t>((attr & 0x88) | ((attr & 0x07) << 4) | ((attr >> 4) & 0x07));
@@ -42,38 +71,38 @@ ScreenModel::ScreenModel() {
 }
 
 uint8_t ScreenModel::cell_attribute() const {
-  return reverse_ ? swap_colours(attr_) : attr_;
+  return pen_.reverse ? swap_colours(pen_.attr) : pen_.attr;
 }
 
 void ScreenModel::set_attribute(uint8_t attr) {
-  attr_ = attr;
-  reverse_ = false;
+  pen_.attr = attr;
+  pen_.reverse = false;
 }
 
 void ScreenModel::clear() {
-  cells_.fill(Cell{' ', cell_attribute()});
-  row_ = col_ = 0;
-  wrap_pending_ = false;
+  erase(0, kScreenColumns * kScreenRows);
+  pen_.row = pen_.col = 0;
+  pen_.wrap_pending = false;
 }
 
 void ScreenModel::scroll_up() {
   std::copy(cells_.begin() + kScreenColumns, cells_.end(), cells_.begin());
-  std::fill(cells_.end() - kScreenColumns, cells_.end(), Cell{' ', cell_attribute()});
+  erase(kScreenColumns * (kScreenRows - 1), kScreenColumns * kScreenRows);
 }
 
 void ScreenModel::line_feed() {
-  wrap_pending_ = false;
-  if (row_ == kScreenRows - 1) {
+  pen_.wrap_pending = false;
+  if (pen_.row == kScreenRows - 1) {
     scroll_up();
   } else {
-    ++row_;
+    ++pen_.row;
   }
 }
 
 void ScreenModel::move_to(int row, int col) {
-  row_ = std::clamp(row, 0, kScreenRows - 1);
-  col_ = std::clamp(col, 0, kScreenColumns - 1);
-  wrap_pending_ = false;
+  pen_.row = std::clamp(row, 0, kScreenRows - 1);
+  pen_.col = std::clamp(col, 0, kScreenColumns - 1);
+  pen_.wrap_pending = false;
 }
 
 void ScreenModel::put(unsigned char c) {
@@ -81,24 +110,34 @@ void ScreenModel::put(unsigned char c) {
 }
 
 void ScreenModel::put(unsigned char c, uint8_t attribute) {
-  if (wrap_pending_) {
-    col_ = 0;
+  if (pen_.wrap_pending) {
+    pen_.col = 0;
     line_feed();
   }
-  cells_[row_ * kScreenColumns + col_] = {c, attribute};
-  if (col_ == kScreenColumns - 1) {
-    wrap_pending_ = true;
+  cells_[pen_.row * kScreenColumns + pen_.col] = {c, attribute};
+  if (pen_.col == kScreenColumns - 1) {
+    pen_.wrap_pending = true;
   } else {
-    ++col_;
+    ++pen_.col;
   }
 }
 
 void ScreenModel::erase(int from, int to) {
-  std::fill(cells_.begin() + from, cells_.begin() + to, Cell{' ', cell_attribute()});
+  // Blank cells doubled by copies of those already blank: a copy moves more bytes at a
+  // time than the stores of a fill.
+  if (from >= to) return;
+  Cell* const first = &cells_[static_cast<std::size_t>(from)];
+  const std::size_t count = static_cast<std::size_t>(to - from);
+  first[0] = Cell{' ', cell_attribute()};
+  for (std::size_t done = 1; done < count;) {
+    const std::size_t more = std::min(done, count - done);
+    std::memcpy(first + done, first, more * sizeof(Cell));
+    done += more;
+  }
 }
 
 void ScreenModel::erase_display(int mode) {
-  const int here = row_ * kScreenColumns + col_;
+  const int here = pen_.row * kScreenColumns + pen_.col;
   if (mode == 0) {
     erase(here, kScreenColumns * kScreenRows);
   } else if (mode == 1) {
@@ -110,87 +149,111 @@ void ScreenModel::erase_display(int mode) {
 }
 
 void ScreenModel::erase_line(int mode) {
-  const int start = row_ * kScreenColumns;
+  const int start = pen_.row * kScreenColumns;
   if (mode == 0) {
-    erase(start + col_, start + kScreenColumns);
+    erase(start + pen_.col, start + kScreenColumns);
   } else if (mode == 1) {
-    erase(start, start + col_ + 1);
+    erase(start, start + pen_.col + 1);
   } else if (mode == 2) {
     erase(start, start + kScreenColumns);
   }
 }
 
-const unsigned char* ScreenModel::put_run(const unsigned char* p, const unsigned char* end) {
-  const uint8_t attribute = cell_attribute();
-  while (p < end && *p >= 0x20) {
-    if (wrap_pending_) {
-      col_ = 0;
-      line_feed();
-    }
-    Cell* const row = &cells_[static_cast<std::size_t>(row_ * kScreenColumns)];
-    int col = col_;
-    const int room = std::min<std::ptrdiff_t>(end - p, kScreenColumns - col);
-    const unsigned char* const stop = p + room;
-    while (p < stop && *p >= 0x20) row[col++] = Cell{*p++, attribute};
-    if (col == kScreenColumns) {
-      col_ = kScreenColumns - 1;
-      wrap_pending_ = true;
+const unsigned char* ScreenModel::read_params(const unsigned char* p, const unsigned char* end) {
+  // Read in locals, which stores into fields_ cannot alias, and kept at the end.
+  CsiParams params = csi_;
+  for (; p < end; ++p) {
+    const unsigned char c = *p;
+    if (c < 0x20 || c > 0x3f) break;
+    if (params.kept == kMaxParams || params.spoiled) continue;
+    ++params.kept;
+    if (c == ';') {
+      fields_[params.count++] = params.value;
+      params.value = -1;
+    } else if (c >= '0' && c <= '9') {
+      params.value = std::min(std::max(params.value, 0) * 10 + (c - '0'), 9999);
     } else {
-      col_ = col;
+      params.spoiled = true;
     }
+  }
+  csi_ = params;
+  return p;
+}
+
+bool ScreenModel::end_params() {
+  // Private ("?", "<", "=", ">") and intermediate forms are not for this screen.
+  if (csi_.spoiled) return false;
+  fields_[csi_.count++] = csi_.value;
+  return true;
+}
+
+const unsigned char* ScreenModel::csi_bytes(const unsigned char* p, const unsigned char* end) {
+  p = read_params(p, end);
+  if (p == end) return p;
+  const unsigned char c = *p++;
+  state_ = State::Text;
+  if (c >= 0x40 && c <= 0x7e) {
+    if (end_params()) run_csi(c);
+  } else {
+    // A control or CP437 byte inside a sequence ends it; the byte is shown.
+    text_byte(c);
   }
   return p;
 }
 
-void ScreenModel::start_csi() {
-  state_ = State::Csi;
-  field_count_ = 0;
-  param_bytes_ = 0;
-  value_ = -1;
-  params_spoiled_ = false;
-}
-
-const unsigned char* ScreenModel::csi_bytes(const unsigned char* p, const unsigned char* end) {
-  // Read in locals, which stores into fields_ cannot alias, and kept at the end.
-  std::size_t count = field_count_;
-  std::size_t kept = param_bytes_;
-  int value = value_;
-  bool spoiled = params_spoiled_;
-  auto keep = [&] {
-    field_count_ = count;
-    param_bytes_ = kept;
-    value_ = value;
-    params_spoiled_ = spoiled;
-  };
+const unsigned char* ScreenModel::text_bytes(const unsigned char* p, const unsigned char* end) {
+  Pen pen = pen_;
   while (p < end) {
-    const unsigned char c = *p++;
-    if (c >= 0x40 && c <= 0x7e) {
-      state_ = State::Text;
-      // Private ("?", "<", "=", ">") and intermediate forms are not for this screen.
-      if (spoiled) return p;
-      fields_[count++] = value;
-      keep();
-      run_csi(c);
-      return p;
+    if (*p >= 0x20) {
+      // Every byte from the space up is a glyph: a run of them lands in one colour, a
+      // row at a time.
+      const uint8_t attribute = pen.reverse ? swap_colours(pen.attr) : pen.attr;
+      do {
+        if (pen.wrap_pending) {
+          pen.col = 0;
+          pen.wrap_pending = false;
+          if (pen.row == kScreenRows - 1) {
+            pen_ = pen;
+            scroll_up();
+          } else {
+            ++pen.row;
+          }
+        }
+        Cell* const line = &cells_[static_cast<std::size_t>(pen.row * kScreenColumns)];
+        const unsigned char* const stop =
+            p + std::min<std::ptrdiff_t>(end - p, kScreenColumns - pen.col);
+        while (p < stop && *p >= 0x20) line[pen.col++] = Cell{*p++, attribute};
+        if (pen.col == kScreenColumns) {
+          pen.col = kScreenColumns - 1;
+          pen.wrap_pending = true;
+        }
+      } while (p < end && *p >= 0x20);
+      continue;
     }
-    if (c < 0x20 || c > 0x3f) {
-      // A control or CP437 byte inside a sequence ends it; the byte is shown.
-      state_ = State::Text;
-      text_byte(c);
-      return p;
+    // Most codes are CSI sequences, and most of those colours: read here at once.
+    if (*p != kEscape || end - p < 2 || p[1] != '[') break;
+    csi_ = CsiParams{};
+    const unsigned char* const at = read_params(p + 2, end);
+    if (at == end) {
+      state_ = State::Csi;  // the next feed finishes it
+      p = at;
+      break;
     }
-    if (kept == kMaxParams || spoiled) continue;
-    ++kept;
-    if (c == ';') {
-      fields_[count++] = value;
-      value = -1;
-    } else if (c >= '0' && c <= '9') {
-      value = std::min(std::max(value, 0) * 10 + (c - '0'), 9999);
+    const unsigned char final = *at;
+    // A control or CP437 byte inside a sequence ends it; the byte is shown.
+    p = at;
+    if (final < 0x40 || final > 0x7e) continue;
+    ++p;
+    if (!end_params()) continue;
+    if (final == 'm') {
+      apply_sgr(pen.attr, pen.reverse);
     } else {
-      spoiled = true;
+      pen_ = pen;
+      run_csi(final);
+      pen = pen_;
     }
   }
-  keep();
+  pen_ = pen;
   return p;
 }
 
@@ -199,17 +262,9 @@ void ScreenModel::feed(std::string_view bytes) {
   const unsigned char* const end = p + bytes.size();
   while (p < end) {
     if (state_ == State::Text) {
-      if (*p >= 0x20) {
-        p = put_run(p, end);
-        continue;
-      }
-      if (*p == kEscape && p + 1 < end && p[1] == '[') {
-        // Most sequences are CSI: read on from ESC [ at once.
-        start_csi();
-        p = csi_bytes(p + 2, end);
-        continue;
-      }
-      text_byte(*p++);
+      // Up to a code text_bytes leaves to text_byte.
+      p = text_bytes(p, end);
+      if (p < end && state_ == State::Text) text_byte(*p++);
       continue;
     }
     if (state_ == State::Csi) {
@@ -221,10 +276,11 @@ void ScreenModel::feed(std::string_view bytes) {
       case State::Escape:
         state_ = State::Text;
         if (c == '[') {
-          start_csi();
+          state_ = State::Csi;
+          csi_ = CsiParams{};
         } else if (c == '7') {
-          saved_row_ = row_;
-          saved_col_ = col_;
+          saved_row_ = pen_.row;
+          saved_col_ = pen_.col;
         } else if (c == '8') {
           move_to(saved_row_, saved_col_);
         }
@@ -257,18 +313,18 @@ void ScreenModel::text_byte(unsigned char c) {
       avatar_args_.clear();
       return;
     case '\r':
-      col_ = 0;
-      wrap_pending_ = false;
+      pen_.col = 0;
+      pen_.wrap_pending = false;
       return;
     case '\n':
       line_feed();
       return;
     case '\b':
-      wrap_pending_ = false;
-      if (col_ > 0) --col_;
+      pen_.wrap_pending = false;
+      if (pen_.col > 0) --pen_.col;
       return;
     case '\t':
-      move_to(row_, (col_ / 8 + 1) * 8);
+      move_to(pen_.row, (pen_.col / 8 + 1) * 8);
       return;
     case 0x0c:
       clear();
@@ -279,7 +335,7 @@ void ScreenModel::text_byte(unsigned char c) {
 }
 
 int ScreenModel::param(std::size_t index, int fallback) const {
-  if (index >= field_count_ || fields_[index] < 0) return fallback;
+  if (index >= csi_.count || fields_[index] < 0) return fallback;
   return fields_[index];
 }
 
@@ -291,16 +347,16 @@ void ScreenModel::run_csi(unsigned char final) {
       move_to(std::max(1, param(0, 1)) - 1, std::max(1, param(1, 1)) - 1);
       break;
     case 'A':
-      move_to(row_ - count, col_);
+      move_to(pen_.row - count, pen_.col);
       break;
     case 'B':
-      move_to(row_ + count, col_);
+      move_to(pen_.row + count, pen_.col);
       break;
     case 'C':
-      move_to(row_, col_ + count);
+      move_to(pen_.row, pen_.col + count);
       break;
     case 'D':
-      move_to(row_, col_ - count);
+      move_to(pen_.row, pen_.col - count);
       break;
     case 'J':
       erase_display(param(0, 0));
@@ -309,11 +365,11 @@ void ScreenModel::run_csi(unsigned char final) {
       erase_line(param(0, 0));
       break;
     case 'm':
-      run_sgr();
+      apply_sgr(pen_.attr, pen_.reverse);
       break;
     case 's':
-      saved_row_ = row_;
-      saved_col_ = col_;
+      saved_row_ = pen_.row;
+      saved_col_ = pen_.col;
       break;
     case 'u':
       move_to(saved_row_, saved_col_);
@@ -323,50 +379,17 @@ void ScreenModel::run_csi(unsigned char final) {
   }
 }
 
-void ScreenModel::run_sgr() {
-  for (std::size_t i = 0; i < field_count_; ++i) {
+void ScreenModel::apply_sgr(uint8_t& attr, bool& reverse) const {
+  for (std::size_t i = 0; i < csi_.count; ++i) {
     int code = fields_[i];
     if (code < 0) {
       if (i > 0) return;  // an empty parameter ends the list; an empty first one resets
       code = 0;
     }
-    switch (code) {
-      case 0:
-        attr_ = 7;
-        reverse_ = false;
-        break;
-      case 1:
-        attr_ |= 0x08;
-        break;
-      case 5:
-        attr_ |= 0x80;
-        break;
-      case 7:
-        reverse_ = true;
-        break;
-      case 22:
-        attr_ &= ~0x08;
-        break;
-      case 25:
-        attr_ &= ~0x80;
-        break;
-      case 27:
-        reverse_ = false;
-        break;
-      case 39:
-        attr_ = static_cast<uint8_t>((attr_ & ~0x07) | 7);
-        break;
-      case 49:
-        attr_ &= ~0x70;
-        break;
-      default:
-        if (code >= 30 && code <= 37) {
-          attr_ = static_cast<uint8_t>((attr_ & ~0x07) | kPcColour[code - 30]);
-        } else if (code >= 40 && code <= 47) {
-          attr_ = static_cast<uint8_t>((attr_ & ~0x70) | (kPcColour[code - 40] << 4));
-        }
-        break;
-    }
+    if (code >= static_cast<int>(kSgr.size())) continue;  // not one this screen knows
+    const SgrCode& sgr = kSgr[static_cast<std::size_t>(code)];
+    attr = static_cast<uint8_t>((attr & sgr.keep) | sgr.set);
+    reverse = (reverse && sgr.keep_reverse) || sgr.set_reverse;
   }
 }
 
@@ -396,19 +419,19 @@ void ScreenModel::run_avatar(unsigned char command) {
       set_attribute(arg(0));
       break;
     case 2:
-      attr_ |= 0x80;
+      pen_.attr |= 0x80;
       break;
     case 3:
-      move_to(row_ - 1, col_);
+      move_to(pen_.row - 1, pen_.col);
       break;
     case 4:
-      move_to(row_ + 1, col_);
+      move_to(pen_.row + 1, pen_.col);
       break;
     case 5:
-      move_to(row_, col_ - 1);
+      move_to(pen_.row, pen_.col - 1);
       break;
     case 6:
-      move_to(row_, col_ + 1);
+      move_to(pen_.row, pen_.col + 1);
       break;
     case 7:
       erase_line(0);
@@ -447,8 +470,8 @@ std::string ScreenModel::text() const {
 
 void ScreenModel::save(ScreenBuffer& buffer) const {
   buffer.cells = cells_;
-  buffer.row = row_;
-  buffer.col = col_;
+  buffer.row = pen_.row;
+  buffer.col = pen_.col;
   buffer.attr = cell_attribute();
 }
 

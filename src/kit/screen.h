@@ -41,9 +41,9 @@ class ScreenModel {
   void clear();
 
   const Cell& at(int row, int col) const { return cells_[row * kScreenColumns + col]; }
-  int cursor_row() const { return row_; }
-  int cursor_col() const { return col_; }
-  uint8_t attribute() const { return attr_; }
+  int cursor_row() const { return pen_.row; }
+  int cursor_col() const { return pen_.col; }
+  uint8_t attribute() const { return pen_.attr; }
 
   // One row as CP437 bytes with trailing blanks removed.
   std::string row_text(int row) const;
@@ -56,20 +56,24 @@ class ScreenModel {
  private:
   enum class State { Text, Escape, Csi, Avatar, AvatarArgs, Repeat };
 
-  // Lays the glyphs (bytes from the space up) from p on in the cells, a row at a time in
-  // one colour; returns where they end.
-  const unsigned char* put_run(const unsigned char* p, const unsigned char* end);
+  // Interprets text from p on, glyphs and whole CSI sequences, up to the end or the
+  // first other code; returns where it stopped.
+  const unsigned char* text_bytes(const unsigned char* p, const unsigned char* end);
   // Reads a CSI sequence's bytes from p on up to its end or the end of the feed;
   // returns what follows.
   const unsigned char* csi_bytes(const unsigned char* p, const unsigned char* end);
-  void start_csi();
+  // Reads CSI parameter bytes into csi_ and fields_; returns the first byte that is none.
+  const unsigned char* read_params(const unsigned char* p, const unsigned char* end);
+  // Ends the parameters at the final byte; false when the sequence is not for this screen.
+  bool end_params();
   void text_byte(unsigned char c);
   void avatar_byte(unsigned char c);
   void avatar_args_byte(unsigned char c);
   void repeat_byte(unsigned char c);
 
   void run_csi(unsigned char final);
-  void run_sgr();
+  // The colour after the SGR sequence in fields_, from attr and reverse.
+  void apply_sgr(uint8_t& attr, bool& reverse) const;
   void run_avatar(unsigned char command);
   int param(std::size_t index, int fallback) const;
 
@@ -84,13 +88,18 @@ class ScreenModel {
   uint8_t cell_attribute() const;
 
   std::array<Cell, kScreenColumns * kScreenRows> cells_;
-  int row_ = 0;
-  int col_ = 0;
-  // Set after a glyph lands in the last column: the next glyph starts a new line, as
-  // on the terminals callers use (a full row followed by CR LF is one line, not two).
-  bool wrap_pending_ = false;
-  uint8_t attr_ = 7;
-  bool reverse_ = false;  // SGR 7: cells get foreground and background swapped
+  // Where the next glyph goes and in which colour; copied whole into a local where
+  // cells are written, since a store of a cell's bytes could be a store into it.
+  struct Pen {
+    int row = 0;
+    int col = 0;
+    // Set after a glyph lands in the last column: the next glyph starts a new line, as
+    // on the terminals callers use (a full row followed by CR LF is one line, not two).
+    bool wrap_pending = false;
+    uint8_t attr = 7;
+    bool reverse = false;  // SGR 7: cells get foreground and background swapped
+  };
+  Pen pen_;
   int saved_row_ = 0;
   int saved_col_ = 0;
 
@@ -99,11 +108,14 @@ class ScreenModel {
   // A CSI's parameters, read as they come: the numbers of those ended by ';' (-1 for an
   // empty one), the one being read, and whether a byte other than a digit or ';' came.
   // Only the first 32 parameter bytes count; longer parameters are junk.
+  struct CsiParams {
+    std::size_t count = 0;  // numbers in fields_
+    std::size_t kept = 0;   // parameter bytes read
+    int value = -1;
+    bool spoiled = false;
+  };
+  CsiParams csi_;
   std::array<int, 33> fields_{};
-  std::size_t field_count_ = 0;
-  std::size_t param_bytes_ = 0;
-  int value_ = -1;
-  bool params_spoiled_ = false;
   unsigned char avatar_command_ = 0;
   std::string avatar_args_;  // AVATAR command or ^Y arguments collected so far
 };
