@@ -54,7 +54,7 @@ void DoorKit::flush_line() {
 void DoorKit::send(std::string_view bytes) {
   to_line(bytes);
   screen_.feed(bytes);
-  mirror(bytes);
+  if (console_) mirror(bytes);
 }
 
 void DoorKit::send_attribute(uint8_t attribute) {
@@ -68,7 +68,7 @@ void DoorKit::send_attribute(uint8_t attribute) {
   }
   last_sent_attribute_ = attribute;
   screen_.set_attribute(attribute);
-  mirror_attribute(attribute);
+  if (console_) mirror_attribute(attribute);
 }
 
 void DoorKit::printf(const char* format, ...) {
