@@ -1,6 +1,7 @@
 #include "kit/markup.h"
 
 #include <array>
+#include <cstring>
 
 namespace kit {
 namespace {
@@ -50,6 +51,8 @@ int colour_of(const Word& word) {
   return -1;
 }
 
+uint8_t read_words(std::string_view words);
+
 constexpr std::array<int, 8> kAnsiColour{30, 34, 32, 36, 31, 35, 33, 37};
 
 }  // namespace
@@ -64,6 +67,31 @@ std::string as_typed(std::string_view text) {
 }
 
 uint8_t attribute_from_words(std::string_view words) {
+  // A door names the same few colours over and over: the attribute of each setting read
+  // is kept in a small table, by its length and letters, and read from there next time.
+  struct Seen {
+    std::array<char, 23> words{};
+    uint8_t length = 0xff;
+    uint8_t attribute = 7;
+  };
+  thread_local std::array<Seen, 64> seen;
+  if (words.empty() || words.size() > Seen{}.words.size()) return read_words(words);
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(words[i]); };
+  Seen& slot =
+      seen[(words.size() * 7 + byte(0) * 3 + byte(words.size() / 2) + byte(words.size() - 1)) %
+           seen.size()];
+  if (slot.length != words.size() ||
+      std::memcmp(slot.words.data(), words.data(), words.size()) != 0) {
+    slot.length = static_cast<uint8_t>(words.size());
+    std::memcpy(slot.words.data(), words.data(), words.size());
+    slot.attribute = read_words(words);
+  }
+  return slot.attribute;
+}
+
+namespace {
+
+uint8_t read_words(std::string_view words) {
   int attr = 7;
   bool have_foreground = false;
   std::size_t i = 0;
@@ -88,6 +116,8 @@ uint8_t attribute_from_words(std::string_view words) {
   }
   return static_cast<uint8_t>(attr);
 }
+
+}  // namespace
 
 bool has_markup(std::string_view text) {
   for (const char c : text) {

@@ -38,7 +38,10 @@ TEST(ColourWords, GiveThePcAttribute) {
       {"flashingly red", 4},
       {"bright\tmagenta", 13},
   };
-  for (const auto& c : cases) EXPECT_EQ(attribute_from_words(c.words), c.attribute) << c.words;
+  // The second time round the words are known from the first, all of them read in between.
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) EXPECT_EQ(attribute_from_words(c.words), c.attribute) << c.words;
+  }
 }
 
 TEST(ColourWords, CompareAtMostThirtyNineCharacters) {
