@@ -76,8 +76,11 @@ void BM_PrintfPlainTextToAnsiCaller(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintfPlainTextToAnsiCaller);
 
+// The art fed whole, that many screens of it at once.
 void BM_ScreenFeedAnsiArt(benchmark::State& state) {
-  const std::string art = ansi_art();
+  const std::string one = ansi_art();
+  std::string art;
+  for (int64_t i = 0; i < state.range(0); ++i) art += one;
   kit::ScreenModel screen;
   for (auto _ : state) {
     screen.feed(art);
@@ -86,7 +89,8 @@ void BM_ScreenFeedAnsiArt(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(art.size()));
 }
-BENCHMARK(BM_ScreenFeedAnsiArt);
+// One screen, and about 1 MiB as send_file feeds a large display file.
+BENCHMARK(BM_ScreenFeedAnsiArt)->Arg(1)->Arg(200);
 
 void BM_Cp437ToUtf8AnsiArt(benchmark::State& state) {
   const std::string art = ansi_art();
