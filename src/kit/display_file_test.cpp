@@ -235,4 +235,54 @@ TEST(SendFile, ColoursAfterAFileAreSentAgainInFull) {
   EXPECT_EQ(t.screen().at(1, 0).attr, 4);
 }
 
+// A display file several times the size the kit reads at once, its ANSI and AVATAR codes
+// at every offset of the pieces, then plain text far past its last code.
+std::string art_then_text(int rows) {
+  std::string art;
+  for (int row = 0; art.size() < 3 * 64 * 1024 + 7; ++row) {
+    art += "\x1b[" + std::to_string(row % 2) + ";3" + std::to_string(row % 8) + "mRow " +
+           std::to_string(row) + "\x16\x01" + static_cast<char>(0x10 + row % 0x70) + "\x19" +
+           static_cast<char>(0xb0 + row % 3) + static_cast<char>(row % 9) + "\r\n";
+  }
+  art += "\x1b[0;1;31m";
+  for (int row = 0; row < rows; ++row) art += "plain " + std::to_string(row) + "\r\n";
+  return art;
+}
+
+TEST(SendFile, AFileOfManyPiecesIsSentAndShownWhole) {
+  const std::string art = art_then_text(20000);
+  kit::ScreenModel whole;
+  whole.feed(art);
+  struct Case {
+    const char* what;
+    bool rip;
+  };
+  for (const Case c : {Case{"ANSI", false}, Case{"RIP with the ANSI shown here", true}}) {
+    TestDoor t;
+    t.door.session.page_pausing = false;
+    t.door.session.rip_on = c.rip;
+    t.write_file("ART.ANS", art);
+    if (c.rip) t.write_file("ART.RIP", "!|1K\r\n" + art);
+    t.clear_output();
+    EXPECT_TRUE(t.door.send_file("ART")) << c.what;
+    EXPECT_EQ(t.output(), c.rip ? "!|1K\r\n" + art : art) << c.what;
+    for (int row = 0; row < kit::kScreenRows; ++row) {
+      for (int col = 0; col < kit::kScreenColumns; ++col) {
+        ASSERT_EQ(t.screen().at(row, col), whole.at(row, col)) << c.what << " " << row << "," << col;
+      }
+    }
+    EXPECT_EQ(t.screen().attribute(), whole.attribute()) << c.what;
+  }
+}
+
+TEST(SendFile, ColoursAfterAFileOfManyPiecesStartFromItsLastCode) {
+  TestDoor t;
+  t.door.session.page_pausing = false;
+  t.write_file("ART.ANS", art_then_text(20000));
+  t.door.send_file("ART");
+  t.clear_output();
+  t.door.printf("`bright red`A`red`B");
+  EXPECT_EQ(t.output(), "A\x1b[0;31;40mB");
+}
+
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "kit/markup.h"
+#include "kit/text_format.h"
 
 namespace kit {
 
@@ -82,9 +82,8 @@ void DoorKit::printf(const char* format, ...) {
   } else {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    text = std::string_view(buffer, format_text(buffer, sizeof buffer, format, args));
     va_end(args);
-    text = buffer;
   }
   const OutputBatch one_write(*this);
   if (!has_markup(text)) {
