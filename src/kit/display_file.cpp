@@ -2,7 +2,9 @@
 // page prompt between screens.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,10 +16,49 @@ namespace {
 
 constexpr std::string_view kPagePrompt = "Continue? [Y/n/=]";
 
+// A display file found, open at its start.
 struct DisplayFile {
   std::string name;
-  std::string bytes;
+  std::ifstream in;
 };
+
+// Files are read in pieces of this size, which stay in the cache between the read, the
+// line and the local screen.
+constexpr std::size_t kPiece = 64 * 1024;
+
+// Reads the rest of in, each piece passed to take as it comes.
+template <class Take>
+void read_pieces(std::ifstream& in, Take&& take) {
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+  while (in) {
+    in.read(buffer.get(), static_cast<std::streamsize>(kPiece));
+    if (in.gcount() <= 0) break;
+    take(std::string_view(buffer.get(), static_cast<std::size_t>(in.gcount())));
+  }
+}
+
+// A whole file's bytes, in storage the read fills without its being cleared first.
+struct WholeFile {
+  std::unique_ptr<char[]> storage;
+  std::size_t size = 0;
+  std::string_view bytes() const { return {storage.get(), size}; }
+};
+
+WholeFile read_whole(std::ifstream& in) {
+  in.seekg(0, std::ios::end);
+  const auto size = static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0));
+  in.seekg(0);
+  WholeFile file{std::make_unique_for_overwrite<char[]>(size), 0};
+  in.read(file.storage.get(), static_cast<std::streamsize>(size));
+  file.size = static_cast<std::size_t>(in.gcount());
+  return file;
+}
+
+// Whether bytes hold an ANSI or AVATAR code, which set the caller's colour.
+bool has_colour_codes(std::string_view bytes) {
+  return std::memchr(bytes.data(), 0x1b, bytes.size()) != nullptr ||
+         std::memchr(bytes.data(), 0x16, bytes.size()) != nullptr;
+}
 
 bool is_rip_name(std::string_view name) {
   if (name.size() < 4) return false;
@@ -43,14 +84,9 @@ std::optional<DisplayFile> open_first(const std::filesystem::path& dir,
     const std::filesystem::path path = dir / name;
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) continue;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::ifstream in(path, std::ios::binary);
     if (!in) continue;
-    // Read whole in one go: a large file is neither grown into nor copied.
-    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return DisplayFile{name, std::move(bytes)};
+    return DisplayFile{name, std::move(in)};
   }
   return std::nullopt;
 }
@@ -96,24 +132,34 @@ bool DoorKit::send_file(std::string_view name, int page_lines) {
   ensure_started();
   const std::string given(name);
   const bool as_named = given.find('.') != std::string::npos;
-  const auto file =
+  auto file =
       open_first(dir, as_named ? std::vector<std::string>{given} : variants(given, session, true));
   if (!file) return false;
   if (is_rip_name(file->name)) {
     // RIP scenes mean nothing to the local screen: it shows the text variant instead.
-    to_line(file->bytes);
+    read_pieces(file->in, [this](std::string_view piece) { to_line(piece); });
     const std::string base = file->name.substr(0, file->name.size() - 4);
-    if (const auto local = open_first(dir, variants(base, session, false)))
-      screen_.feed(local->bytes);
+    if (auto local = open_first(dir, variants(base, session, false)))
+      read_pieces(local->in, [this](std::string_view piece) { screen_.feed(piece); });
     last_sent_attribute_ = -1;
     return true;
   }
-  send_paged(file->bytes, page_lines);
+  bool coloured = false;
+  if (session.page_pausing || console_) {
+    // Pages are counted over the whole file, and the sysop's mirror of AVATAR codes
+    // redraws once for all of them.
+    const WholeFile whole = read_whole(file->in);
+    send_paged(whole.bytes(), page_lines);
+    coloured = has_colour_codes(whole.bytes());
+  } else {
+    read_pieces(file->in, [&](std::string_view piece) {
+      send(piece);
+      coloured = coloured || has_colour_codes(piece);
+    });
+  }
   // The file's own colour codes changed the caller's colour behind the kit's back; the
   // local screen read the same bytes, so its colour is now the caller's.
-  if (file->bytes.find_first_of("\x1b\x16") != std::string::npos) {
-    last_sent_attribute_ = screen_.attribute();
-  }
+  if (coloured) last_sent_attribute_ = screen_.attribute();
   return true;
 }
 

@@ -268,7 +268,8 @@ TEST(SendFile, AFileOfManyPiecesIsSentAndShownWhole) {
     EXPECT_EQ(t.output(), c.rip ? "!|1K\r\n" + art : art) << c.what;
     for (int row = 0; row < kit::kScreenRows; ++row) {
       for (int col = 0; col < kit::kScreenColumns; ++col) {
-        ASSERT_EQ(t.screen().at(row, col), whole.at(row, col)) << c.what << " " << row << "," << col;
+        ASSERT_EQ(t.screen().at(row, col), whole.at(row, col))
+            << c.what << " " << row << "," << col;
       }
     }
     EXPECT_EQ(t.screen().attribute(), whole.attribute()) << c.what;
