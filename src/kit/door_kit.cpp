@@ -86,10 +86,7 @@ void DoorKit::printf(const char* format, ...) {
     va_end(args);
   }
   const OutputBatch one_write(*this);
-  if (!has_markup(text)) {
-    send(text);
-    return;
-  }
+  // Text without markup is one run of the walk.
   walk_markup(
       text, [this](std::string_view run) { send(run); },
       [this](uint8_t attribute) { send_attribute(attribute); });

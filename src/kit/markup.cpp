@@ -53,6 +53,30 @@ int colour_of(const Word& word) {
 
 uint8_t read_words(std::string_view words);
 
+template <class T>
+T load(const char* p) {
+  T value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+// Whether a and b hold the same count bytes (1 to 24), read a word at a time: the words
+// of a colour setting are too short for a call to memcmp to pay.
+bool same_short(const char* a, const char* b, std::size_t count) {
+  if (count >= 8) {
+    for (std::size_t i = 0; i + 8 < count; i += 8) {
+      if (load<uint64_t>(a + i) != load<uint64_t>(b + i)) return false;
+    }
+    return load<uint64_t>(a + count - 8) == load<uint64_t>(b + count - 8);
+  }
+  if (count >= 4) {
+    return load<uint32_t>(a) == load<uint32_t>(b) &&
+           load<uint32_t>(a + count - 4) == load<uint32_t>(b + count - 4);
+  }
+  if (count >= 2) return load<uint16_t>(a) == load<uint16_t>(b) && a[count - 1] == b[count - 1];
+  return a[0] == b[0];
+}
+
 constexpr std::array<int, 8> kAnsiColour{30, 34, 32, 36, 31, 35, 33, 37};
 
 }  // namespace
@@ -80,8 +104,7 @@ uint8_t attribute_from_words(std::string_view words) {
   Seen& slot =
       seen[(words.size() * 7 + byte(0) * 3 + byte(words.size() / 2) + byte(words.size() - 1)) %
            seen.size()];
-  if (slot.length != words.size() ||
-      std::memcmp(slot.words.data(), words.data(), words.size()) != 0) {
+  if (slot.length != words.size() || !same_short(slot.words.data(), words.data(), words.size())) {
     slot.length = static_cast<uint8_t>(words.size());
     std::memcpy(slot.words.data(), words.data(), words.size());
     slot.attribute = read_words(words);

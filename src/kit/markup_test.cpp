@@ -37,6 +37,12 @@ TEST(ColourWords, GiveThePcAttribute) {
       {"yellowish", 7},
       {"flashingly red", 4},
       {"bright\tmagenta", 13},
+      // Each the length, first, middle and last letters of the one before, other letters
+      // between: kept in the same place, and told apart.
+      {"green on blue", 0x12},
+      {"grey  on blue", 0x17},
+      {"bright white on blue", 0x1f},
+      {"bright whxte on blue", 0x09},
   };
   // The second time round the words are known from the first, all of them read in between.
   for (int round = 0; round < 2; ++round) {
