@@ -8,6 +8,16 @@
 #include "kit/text_format.h"
 
 namespace kit {
+namespace {
+
+// printf formats into this many bytes, its last for the NUL.
+constexpr std::size_t kPrintfBuffer = 512;
+// printf's text and the codes of its colours: every colour takes two bytes of the text
+// at least, so this holds all of them.
+constexpr std::size_t kMostPrintfLine =
+    kPrintfBuffer + (kPrintfBuffer / 2 + 1) * kMostAnsiAttributeCodes;
+
+}  // namespace
 
 DoorKit::DoorKit(Clock& clock) : clock_(clock) {}
 
@@ -57,23 +67,33 @@ void DoorKit::send(std::string_view bytes) {
   if (console_) mirror(bytes);
 }
 
-void DoorKit::send_attribute(uint8_t attribute) {
+std::size_t DoorKit::write_attribute_codes(uint8_t attribute, char* codes) {
+  std::size_t length = 0;
   if (session.avatar_on) {
-    const std::string codes = avatar_attribute_codes(last_sent_attribute_, attribute);
-    if (!codes.empty()) to_line(codes);
+    if (last_sent_attribute_ != attribute) {
+      codes[0] = '\x16';
+      codes[1] = '\x01';
+      codes[2] = static_cast<char>(attribute);
+      length = 3;
+    }
   } else if (session.ansi_on) {
-    char codes[kMostAnsiAttributeCodes];
-    const std::size_t length = write_ansi_attribute_codes(last_sent_attribute_, attribute, codes);
-    if (length > 0) to_line(std::string_view(codes, length));
+    length = write_ansi_attribute_codes(last_sent_attribute_, attribute, codes);
   }
   last_sent_attribute_ = attribute;
   screen_.set_attribute(attribute);
   if (console_) mirror_attribute(attribute);
+  return length;
+}
+
+void DoorKit::send_attribute(uint8_t attribute) {
+  char codes[kMostAnsiAttributeCodes];
+  const std::size_t length = write_attribute_codes(attribute, codes);
+  if (length > 0) to_line(std::string_view(codes, length));
 }
 
 void DoorKit::printf(const char* format, ...) {
   ensure_started();
-  char buffer[512];
+  char buffer[kPrintfBuffer];
   std::string_view text;
   if (std::strchr(format, '%') == nullptr) {
     // Nothing to format: the text is the format, cut where the buffer would cut it.
@@ -86,10 +106,31 @@ void DoorKit::printf(const char* format, ...) {
     va_end(args);
   }
   const OutputBatch one_write(*this);
+  // The caller's bytes are put together here and go to the line in one piece; the
+  // local screen and the sysop's mirror take each run and colour as it comes.
+  char line[kMostPrintfLine];
+  std::size_t length = 0;
+  const auto room_for = [&](std::size_t more) {
+    if (length + more > sizeof line) {
+      to_line(std::string_view(line, length));
+      length = 0;
+    }
+  };
   // Text without markup is one run of the walk.
   walk_markup(
-      text, [this](std::string_view run) { send(run); },
-      [this](uint8_t attribute) { send_attribute(attribute); });
+      text,
+      [&](std::string_view run) {
+        room_for(run.size());
+        std::memcpy(line + length, run.data(), run.size());
+        length += run.size();
+        screen_.feed(run);
+        if (console_) mirror(run);
+      },
+      [&](uint8_t attribute) {
+        room_for(kMostAnsiAttributeCodes);
+        length += write_attribute_codes(attribute, line + length);
+      });
+  to_line(std::string_view(line, length));
 }
 
 void DoorKit::set_attrib(uint8_t attribute) {

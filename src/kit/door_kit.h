@@ -145,6 +145,9 @@ class DoorKit {
   // program takes the line and before the door ends: nothing stays held meanwhile.
   void flush_line();
   void send_attribute(uint8_t attribute);
+  // send_attribute with the caller's codes written at codes instead (room for
+  // kMostAnsiAttributeCodes, the longest); their length.
+  std::size_t write_attribute_codes(uint8_t attribute, char* codes);
   std::optional<unsigned char> next_byte();
   // A key that arrives within ms, or nothing.
   std::optional<unsigned char> key_within(int ms);
