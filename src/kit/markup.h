@@ -61,7 +61,10 @@ void walk_markup(std::string_view text, OnText&& on_text, OnAttribute&& on_attri
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
     if (c == '`') {
-      std::size_t close = text.find('`', i + 1);
+      // The words are a few letters: looked through here rather than by a call.
+      std::size_t close = i + 1;
+      while (close < text.size() && text[close] != '`') ++close;
+      if (close == text.size()) close = std::string_view::npos;
       std::string_view words = text.substr(
           i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
       on_attribute(attribute_from_words(words));
