@@ -51,7 +51,9 @@ int colour_of(const Word& word) {
   return -1;
 }
 
-uint8_t read_words(std::string_view words);
+// Out of line: a setting is read once, and found in the table every other time, a path
+// that then needs no registers saved for the reading.
+[[gnu::noinline]] uint8_t read_words(std::string_view words);
 
 template <class T>
 T load(const char* p) {

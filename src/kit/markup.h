@@ -2,6 +2,7 @@
 // byte, and the codes that send an attribute to ANSI and AVATAR callers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,6 +56,14 @@ std::string avatar_attribute_codes(int last, uint8_t next);
 
 namespace kit {
 
+// The bytes a run of plain text stops at or shows otherwise: markup, and what as_typed
+// put in its place.
+inline constexpr auto kMarkupBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (const unsigned char c : {'`', '@', kTypedBackquote, kTypedAt}) bytes[c] = true;
+  return bytes;
+}();
+
 template <class OnText, class OnAttribute>
 void walk_markup(std::string_view text, OnText&& on_text, OnAttribute&& on_attribute) {
   std::string shown_run;
@@ -78,9 +87,16 @@ void walk_markup(std::string_view text, OnText&& on_text, OnAttribute&& on_attri
       // are in it.
       std::size_t end = i;
       bool typed = false;
-      while (end < text.size() && text[end] != '`' && text[end] != '@') {
-        typed = typed || text[end] == kTypedBackquote || text[end] == kTypedAt;
-        ++end;
+      while (end < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[end]);
+        if (!kMarkupBytes[c]) {
+          ++end;
+        } else if (c == '`' || c == '@') {
+          break;
+        } else {
+          typed = true;
+          ++end;
+        }
       }
       const std::string_view run = text.substr(i, end - i);
       if (typed) {
