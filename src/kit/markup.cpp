@@ -144,13 +144,6 @@ uint8_t read_words(std::string_view words) {
 
 }  // namespace
 
-bool has_markup(std::string_view text) {
-  for (const char c : text) {
-    if (c == '`' || c == '@' || c == kTypedBackquote || c == kTypedAt) return true;
-  }
-  return false;
-}
-
 std::vector<MarkupPiece> parse_markup(std::string_view text) {
   std::vector<MarkupPiece> pieces;
   walk_markup(

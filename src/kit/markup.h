@@ -29,9 +29,6 @@ std::string as_typed(std::string_view text);
 inline constexpr char kTypedBackquote = '\x1e';
 inline constexpr char kTypedAt = '\x1f';
 
-// Whether text holds anything markup reads: a "`", an "@" or a byte as_typed put there.
-bool has_markup(std::string_view text);
-
 // Walks formatted text in order: on_text(run) for each run of plain text (as it shows:
 // the bytes as_typed put back as "`" and "@"), on_attribute(attribute) for each change.
 template <class OnText, class OnAttribute>
