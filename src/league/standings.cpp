@@ -219,7 +219,7 @@ bool write_league_bulletins(Game& game, const LeagueConfig& config,
   const LeagueTable table = league_table(config, own, state, game.door.clock().now(), top);
   return put(dir / "LEAGUE.ANS", league_ans(table), error) &&
          put(dir / "LEAGUE.ASC", league_asc(table), error) &&
-         write_bulletins(game, dir, top, error, league_html_section(table));
+         write_bulletins_of(game, own, dir, top, error, league_html_section(table));
 }
 
 }  // namespace league

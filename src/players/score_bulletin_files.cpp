@@ -40,8 +40,13 @@ bool put_file(const std::filesystem::path& path, const std::string& bytes, std::
 
 bool write_bulletins(Game& game, const std::filesystem::path& dir, int top, std::string& error,
                      const HtmlSection& more) {
-  const std::time_t now = game.door.clock().now();
-  const ScoreTable table = score_table(stored_players(game), now, top);
+  return write_bulletins_of(game, stored_players(game), dir, top, error, more);
+}
+
+bool write_bulletins_of(Game& game, const std::vector<PlayerRecord>& records,
+                        const std::filesystem::path& dir, int top, std::string& error,
+                        const HtmlSection& more) {
+  const ScoreTable table = score_table(records, game.door.clock().now(), top);
   return put_file(dir / "SCORES.ANS", bulletin_ans(table), error) &&
          put_file(dir / "SCORES.ASC", bulletin_asc(table), error) &&
          put_file(dir / "SCORES.HTML", bulletin_html(table, more), error);
