@@ -71,7 +71,7 @@ std::vector<Presence> players_online(Game& game) {
     FileHandle file = FileHandle::open(game.files(), entry.path(), O_RDONLY);
     if (!file.is_open()) continue;
     // A file no running copy holds was left by a copy that died: nobody plays there.
-    if (!node_is_running(game, *node)) continue;
+    if (!held_by_running_copy(game.files(), file.fd())) continue;
     if (const auto slot = slot_in_file(file)) online.push_back({*node, *slot, name});
   }
   return online;

@@ -59,6 +59,8 @@ class PresenceClaim {
 // True while a running copy holds this node's presence file (a file left behind by a
 // copy that died is not held). Looks without taking any lock.
 bool node_is_running(const Game& game, int node);
+// The same for a presence file open on fd.
+bool held_by_running_copy(FileSystem& files, int fd);
 
 // Start-up: claims this node's file, taking over one left by a copy that no longer
 // runs; shows the conflict screen and ends when a running copy holds it.

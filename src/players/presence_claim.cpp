@@ -29,12 +29,6 @@ bool try_lock(FileSystem& files, int fd) {
   return files.lock(fd, F_OFD_SETLK, &range) == 0;
 }
 
-bool locked_by_someone(FileSystem& files, int fd) {
-  struct flock range = whole_file(F_WRLCK);
-  if (files.lock(fd, F_OFD_GETLK, &range) != 0) return false;
-  return range.l_type != F_UNLCK;
-}
-
 // Whether path still names the file open on fd (it may have been removed or replaced).
 bool names_file(FileSystem& files, const std::filesystem::path& path, int fd) {
   struct stat named {};
@@ -108,7 +102,7 @@ PresenceClaim::Outcome PresenceClaim::claim(FileSystem& files, const std::filesy
       if (errno == ENOENT) continue;  // its copy ended meanwhile: the name is free again
       error_ = errno;
       const int look = open_file(files, path, O_RDONLY);
-      const bool running = look >= 0 && locked_by_someone(files, look);
+      const bool running = look >= 0 && held_by_running_copy(files, look);
       if (look >= 0) files.close(look);
       return running ? Outcome::HeldByOther : Outcome::Stuck;
     }
@@ -148,11 +142,17 @@ void PresenceClaim::release() {
   fd_ = -1;
 }
 
+bool held_by_running_copy(FileSystem& files, int fd) {
+  struct flock range = whole_file(F_WRLCK);
+  if (files.lock(fd, F_OFD_GETLK, &range) != 0) return false;
+  return range.l_type != F_UNLCK;
+}
+
 bool node_is_running(const Game& game, int node) {
   FileSystem& files = game.files();
   const int fd = open_file(files, game.path(presence_file_name(node)), O_RDONLY);
   if (fd < 0) return false;
-  const bool running = locked_by_someone(files, fd);
+  const bool running = held_by_running_copy(files, fd);
   files.close(fd);
   return running;
 }
