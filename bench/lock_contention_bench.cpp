@@ -65,7 +65,7 @@ void BM_LockedSavesFromProcesses(benchmark::State& state) {
         bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
       }
       FileHandle file = FileHandle::open(dir.path() / "NOCTRA.PLR", O_WRONLY | O_CREAT | O_TRUNC);
-      write_all(file, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+      (void)file.write_all(bytes.data(), bytes.size());
     }
     std::vector<std::pair<pid_t, int>> children;
     for (int i = 0; i < processes; ++i) {

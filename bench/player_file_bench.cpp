@@ -20,7 +20,6 @@
 #include "players/player_io.h"
 #include "players/player_list.h"
 #include "support/temp_dir.h"
-#include "town/enter_game.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ struct BenchGame {
     }
     FileHandle file =
         FileHandle::open(real_file_system(), path("NOCTRA.PLR"), O_WRONLY | O_CREAT | O_TRUNC);
-    write_all(file, bytes.data(), bytes.size());
+    (void)file.write_all(bytes.data(), bytes.size());
   }
 
   kit::FakeClock clock;

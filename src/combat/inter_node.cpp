@@ -31,14 +31,7 @@ std::string draft_file_name(int16_t to, int16_t from) {
 // cannot be read now.
 std::optional<CombatMessage> read_message(const FileHandle& file) {
   unsigned char bytes[kCombatMessageSize] = {};
-  std::size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n =
-        file.files().pread(file.fd(), bytes + got, sizeof bytes - got, static_cast<off_t>(got));
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  if (file.read_to_end(bytes, sizeof bytes, 0) < 0) return std::nullopt;
   return decode_message(bytes);
 }
 
@@ -85,7 +78,7 @@ void send_combat_message(Game& game, int16_t node) {
   const std::string draft = game.path(draft_file_name(node, game.node_number));
   FileHandle file = FileHandle::open(game.files(), draft, O_WRONLY | O_CREAT | O_TRUNC);
   if (!file.is_open()) return;
-  const bool written = write_all(file, bytes.data(), bytes.size());
+  const bool written = file.write_all(bytes.data(), bytes.size());
   // Renamed in one step once whole, so the reader, who opens the file as soon as it is
   // there, never reads half a message.
   if (!file.close() || !written ||

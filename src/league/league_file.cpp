@@ -142,7 +142,7 @@ bool replace_file(const std::filesystem::path& path, const std::vector<unsigned 
   FileHandle file = FileHandle::open(temp, O_WRONLY | O_CREAT | O_TRUNC, mode);
   // The creation mask must not narrow the mode the sysop gave the file.
   bool ok = file.is_open() && ::fchmod(file.fd(), mode) == 0 &&
-            write_all(file, bytes.data(), bytes.size()) && ::fsync(file.fd()) == 0;
+            file.write_all(bytes.data(), bytes.size()) && ::fsync(file.fd()) == 0;
   ok = file.close() && ok;
   if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
     error = failure("cannot write", path);

@@ -45,9 +45,7 @@ bool hand_to_mailer(const std::filesystem::path& outbound, uint16_t own_zone, co
   const std::string flo = base.string() + ".flo";
   const std::string line = "^" + std::filesystem::absolute(file).lexically_normal().string() + "\n";
   FileHandle list = FileHandle::open(flo, O_WRONLY | O_CREAT | O_APPEND);
-  bool ok = list.is_open() &&
-            write_all(list, reinterpret_cast<const unsigned char*>(line.data()), line.size()) &&
-            ::fsync(list.fd()) == 0;
+  bool ok = list.is_open() && list.write_all(line.data(), line.size()) && ::fsync(list.fd()) == 0;
   ok = list.close() && ok;
   if (!ok) error = "cannot write " + flo + ": " + std::strerror(errno);
   flag.close();

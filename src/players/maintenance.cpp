@@ -129,7 +129,7 @@ bool copy_survivors(Game& game, const FileHandle& from, const FileHandle& to) {
           if (!dropped(game, ages, record))
             kept.insert(kept.end(), record, record + kPlayerRecordSize);
         }
-        if (written && !kept.empty()) written = write_all(to, kept.data(), kept.size());
+        if (written && !kept.empty()) written = to.write_all(kept.data(), kept.size());
       });
   return written && read_whole;
 }

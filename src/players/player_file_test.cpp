@@ -191,7 +191,7 @@ TEST(PlayerFile, RecordBlocksComeInSlotOrderAndStopAtTheRecordsAskedFor) {
     // A partly written record at the end is never handed out.
     {
       FileHandle file = FileHandle::open(t.path("NOCTRA.PLR"), O_WRONLY | O_APPEND);
-      ASSERT_TRUE(write_all(file, encode_player(make_player("x", "x")).data(), 100));
+      ASSERT_TRUE(file.write_all(encode_player(make_player("x", "x")).data(), 100));
     }
     FileHandle file = FileHandle::open(t.path("NOCTRA.PLR"), O_RDONLY);
     int64_t next = 0;

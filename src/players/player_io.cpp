@@ -5,29 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    close();
-    files_ = other.files_;
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-FileHandle FileHandle::open(FileSystem& files, const std::filesystem::path& path, int flags,
-                            int mode) {
-  return FileHandle(files, files.open(path, flags, static_cast<mode_t>(mode)));
-}
-
-bool FileHandle::close() {
-  if (fd_ < 0) return true;
-  const bool ok = files_->close(fd_) == 0;
-  fd_ = -1;
-  return ok;
-}
+#include <cstring>
 
 int64_t record_count(const FileHandle& file) {
   struct stat info {};
@@ -37,17 +15,7 @@ int64_t record_count(const FileHandle& file) {
 
 namespace {
 
-bool pread_all(const FileHandle& file, unsigned char* out, std::size_t size, off_t at) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n =
-        file.files().pread(file.fd(), out + done, size - done, at + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+constexpr std::size_t kScanChunk = 512;  // records find_caller reads at a time
 
 off_t position_of(int64_t slot) {
   return static_cast<off_t>(slot * kPlayerRecordSize);
@@ -57,43 +25,27 @@ off_t position_of(int64_t slot) {
 
 std::optional<PlayerRecord> read_record(const FileHandle& file, int64_t slot) {
   PlayerBytes bytes;
-  if (slot < 0 || !pread_all(file, bytes.data(), bytes.size(), position_of(slot))) {
+  if (slot < 0 || !file.read_exact_at(bytes.data(), bytes.size(), position_of(slot))) {
     return std::nullopt;
   }
   return decode_player(bytes.data());
 }
 
-namespace {
-
-bool pwrite_all(const FileHandle& file, const unsigned char* bytes, std::size_t size, off_t at) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n =
-        file.files().pwrite(file.fd(), bytes + done, size - done, at + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
-
 bool write_record(const FileHandle& file, int64_t slot, const PlayerRecord& record) {
   if (slot < 0) return false;
   const PlayerBytes bytes = encode_player(record);
-  return pwrite_all(file, bytes.data(), bytes.size(), position_of(slot));
+  return file.write_exact_at(bytes.data(), bytes.size(), position_of(slot));
 }
 
 SlotUndo::SlotUndo(const FileHandle& file, int64_t slot) : file_(file), slot_(slot) {
   struct stat info {};
   if (file.files().fstat(file.fd(), &info) == 0) size_ = info.st_size;
   PlayerBytes bytes;
-  if (slot >= 0 && pread_all(file, bytes.data(), bytes.size(), position_of(slot))) old_ = bytes;
+  if (slot >= 0 && file.read_exact_at(bytes.data(), bytes.size(), position_of(slot))) old_ = bytes;
 }
 
 void SlotUndo::restore() const {
-  if (old_) (void)pwrite_all(file_, old_->data(), old_->size(), position_of(slot_));
+  if (old_) (void)file_.write_exact_at(old_->data(), old_->size(), position_of(slot_));
   // A record that was to be appended leaves no partial bytes behind.
   if (size_ >= 0 && position_of(slot_ + 1) > size_)
     (void)file_.files().ftruncate(file_.fd(), size_);
@@ -120,11 +72,8 @@ bool for_each_record_block(const FileHandle& file,
       wanted = std::min(wanted, static_cast<std::size_t>(most - slot) * kPlayerRecordSize - held);
     }
     if (wanted == 0) return true;
-    ssize_t n =
-        file.files().pread(file.fd(), block.data() + held, wanted,
-                           static_cast<off_t>(slot * static_cast<int64_t>(kPlayerRecordSize) +
-                                              static_cast<int64_t>(held)));
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n =
+        file.read_to_end(block.data() + held, wanted, position_of(slot) + static_cast<off_t>(held));
     if (n < 0) return false;
     if (n == 0) return true;  // the end, or the file shrank under us: a partial record is dropped
     held += static_cast<std::size_t>(n);
@@ -139,19 +88,33 @@ bool for_each_record_block(const FileHandle& file,
   }
 }
 
+int32_t find_caller(const FileHandle& file, std::string_view caller_name, PlayerRecord& found) {
+  constexpr int64_t kMaxSlot = std::numeric_limits<int16_t>::max();
+  std::vector<unsigned char> chunk(kScanChunk * kPlayerRecordSize);
+  int64_t slot = 0;
+  while (slot <= kMaxSlot) {
+    const ssize_t n = file.read_to_end(chunk.data(), chunk.size(), position_of(slot));
+    if (n <= 0) return -1;
+    const std::size_t records = static_cast<std::size_t>(n) / kPlayerRecordSize;
+    for (std::size_t i = 0; i < records && slot <= kMaxSlot; ++i, ++slot) {
+      const unsigned char* bytes = chunk.data() + i * kPlayerRecordSize;
+      const char* name = reinterpret_cast<const char*>(bytes + player_offset::kBbsName);
+      const std::string_view stored(name, ::strnlen(name, sizeof(PlayerRecord::bbs_name)));
+      if (!same_name(stored, caller_name)) continue;
+      found = decode_player(bytes);
+      return static_cast<int32_t>(slot);
+    }
+    if (records < kScanChunk) return -1;
+  }
+  return -1;
+}
+
 std::vector<unsigned char> read_whole_records(const FileHandle& file, bool* failed) {
   std::vector<unsigned char> bytes(static_cast<std::size_t>(record_count(file)) *
                                    kPlayerRecordSize);
-  std::size_t done = 0;
-  if (failed) *failed = false;
-  while (done < bytes.size()) {
-    ssize_t n = file.files().pread(file.fd(), bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && failed) *failed = true;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  const ssize_t read = file.read_to_end(bytes.data(), bytes.size(), 0);
+  if (failed) *failed = read < 0;
+  const std::size_t done = read < 0 ? 0 : static_cast<std::size_t>(read);
   // The file may have shrunk under us; keep only what was really read, whole records.
   bytes.resize(done - done % kPlayerRecordSize);
   return bytes;
@@ -166,17 +129,6 @@ void take_mode_and_owner(const FileHandle& file, const std::filesystem::path& ol
     (void)files.fchown(file.fd(), static_cast<uid_t>(-1), info.st_gid);  // the group alone
   }
   (void)files.fchmod(file.fd(), info.st_mode & 07777);
-}
-
-bool write_all(const FileHandle& file, const unsigned char* bytes, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = file.files().write(file.fd(), bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 bool same_name(std::string_view a, std::string_view b) {

@@ -1,5 +1,4 @@
-// Plain record I/O on NOCTRA.PLR and the guards that keep descriptors from leaking
-// when the door ends in the middle of an operation.
+// Plain record I/O on NOCTRA.PLR: a record at its slot, and the walks over every record.
 #pragma once
 
 #include <cstdint>
@@ -10,38 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "players/file_system.h"
+#include "players/file_handle.h"
 #include "players/player_record.h"
-
-// An open file descriptor, closed on every way out of its scope.
-class FileHandle {
- public:
-  FileHandle() = default;
-  FileHandle(FileSystem& files, int fd) : files_(&files), fd_(fd) {}
-  ~FileHandle() { close(); }
-  FileHandle(FileHandle&& other) noexcept : files_(other.files_), fd_(other.fd_) { other.fd_ = -1; }
-  FileHandle& operator=(FileHandle&& other) noexcept;
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-
-  static FileHandle open(FileSystem& files, const std::filesystem::path& path, int flags,
-                         int mode = 0644);
-  // On the real file system: for files the game's seam does not cover (the sysop's
-  // tool, bulletins written elsewhere). The game's own files go through game.files().
-  static FileHandle open(const std::filesystem::path& path, int flags, int mode = 0644) {
-    return open(real_file_system(), path, flags, mode);
-  }
-  bool is_open() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
-  // The file system the file was opened through; every operation on it goes there.
-  FileSystem& files() const { return *files_; }
-  // Closes now; true unless the close reported an error.
-  bool close();
-
- private:
-  FileSystem* files_ = &real_file_system();
-  int fd_ = -1;
-};
 
 // The number of whole records in the file; a partly written last record is not counted.
 int64_t record_count(const FileHandle& file);
@@ -80,8 +49,9 @@ bool for_each_record_block(const FileHandle& file,
                            const std::function<void(const unsigned char* records, std::size_t count,
                                                     int64_t first_slot)>& use,
                            int64_t most = std::numeric_limits<int64_t>::max());
-// Writes all of bytes, retrying short writes.
-bool write_all(const FileHandle& file, const unsigned char* bytes, std::size_t size);
+// The first slot whose bbs_name is caller_name (letters in either case), with its record
+// in found; -1 when none. Only slots a 16-bit slot number can hold are looked at.
+int32_t find_caller(const FileHandle& file, std::string_view caller_name, PlayerRecord& found);
 
 // ASCII letters compared without regard to case; every other byte must be equal.
 bool same_name(std::string_view a, std::string_view b);

@@ -22,7 +22,7 @@ bool is_digit(char c) {
 // The decimal number at the start of the content; nothing for an empty or foreign file.
 std::optional<int32_t> slot_in_file(const FileHandle& file) {
   char text[16] = {};
-  ssize_t n = file.files().pread(file.fd(), text, sizeof text - 1, 0);
+  const ssize_t n = file.read_to_end(text, sizeof text - 1, 0);
   if (n <= 0) return std::nullopt;
   std::size_t at = 0;
   const bool negative = text[0] == '-';
@@ -58,7 +58,7 @@ void write_presence(Game& game, int16_t slot) {
   FileHandle file = FileHandle::open(game.files(), game.path(presence_file_name(game.node_number)),
                                      O_WRONLY | O_CREAT | O_TRUNC);
   if (!file.is_open()) return;  // not reported: the node then counts as free
-  (void)game.files().write(file.fd(), text, static_cast<std::size_t>(length));
+  (void)file.write_all(text, static_cast<std::size_t>(length));
 }
 
 std::vector<Presence> players_online(Game& game) {

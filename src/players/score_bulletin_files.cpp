@@ -27,8 +27,7 @@ namespace {
 bool put_file(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
   const std::filesystem::path temp = path.string() + ".new";
   FileHandle file = FileHandle::open(temp, O_WRONLY | O_CREAT | O_TRUNC);
-  bool ok = file.is_open() &&
-            write_all(file, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  bool ok = file.is_open() && file.write_all(bytes.data(), bytes.size());
   ok = file.close() && ok;
   if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
   error = "cannot write " + path.string() + ": " + std::strerror(errno);

@@ -43,7 +43,7 @@ std::vector<NodeFile> node_files(Game& game, std::string_view prefix) {
 std::string content_of(Game& game, const std::string& name) {
   FileHandle file = FileHandle::open(game.path(name), O_RDONLY);
   char text[32] = {};
-  const ssize_t n = file.is_open() ? ::pread(file.fd(), text, sizeof text - 1, 0) : -1;
+  const ssize_t n = file.is_open() ? file.read_to_end(text, sizeof text - 1, 0) : -1;
   if (n < 0) return "unreadable";
   if (n == 0) return "at the title menu";
   return "slot " + shown_text(std::string_view(text, static_cast<std::size_t>(n)));

@@ -104,11 +104,10 @@ std::string backup_name(std::time_t now, int attempt) {
 bool read_all(const FileHandle& file, std::string& bytes) {
   char buffer[65536];
   for (off_t at = 0;;) {
-    const ssize_t n = ::pread(file.fd(), buffer, sizeof buffer, at);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = file.read_to_end(buffer, sizeof buffer, at);
     if (n < 0) return false;
-    if (n == 0) return true;
     bytes.append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < sizeof buffer) return true;
     at += n;
   }
 }
@@ -119,10 +118,8 @@ std::optional<std::string> keep_backup(Game& game, const std::string& bytes) {
     const std::string name = backup_name(game.door.clock().now(), attempt);
     FileHandle backup = FileHandle::open(game.path(name), O_WRONLY | O_CREAT | O_EXCL);
     if (!backup.is_open() && errno == EEXIST) continue;
-    const bool ok =
-        backup.is_open() &&
-        write_all(backup, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) &&
-        ::fsync(backup.fd()) == 0;
+    const bool ok = backup.is_open() && backup.write_all(bytes.data(), bytes.size()) &&
+                    ::fsync(backup.fd()) == 0;
     if (backup.close() && ok) return name;
     ::unlink(game.path(name).c_str());
     return std::nullopt;

@@ -2,9 +2,7 @@
 #include "town/enter_game.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -19,8 +17,6 @@
 #include "players/presence.h"
 
 namespace {
-
-constexpr std::size_t kScanChunk = 512;  // records read at a time
 
 bool attacked_while_away(const PlayerRecord& r) {
   return text_of(r.last_attacker) != kNoAttacker;
@@ -78,29 +74,6 @@ void reset_game(Game& game, FileLock& lock, std::string_view caller_name) {
 }
 
 }  // namespace
-
-int32_t find_caller(const FileHandle& file, std::string_view caller_name, PlayerRecord& found) {
-  constexpr int64_t kMaxSlot = std::numeric_limits<int16_t>::max();
-  std::vector<unsigned char> chunk(kScanChunk * kPlayerRecordSize);
-  int64_t slot = 0;
-  while (slot <= kMaxSlot) {
-    ssize_t n =
-        file.files().pread(file.fd(), chunk.data(), chunk.size(),
-                           static_cast<off_t>(slot * static_cast<int64_t>(kPlayerRecordSize)));
-    if (n <= 0) return -1;
-    const std::size_t records = static_cast<std::size_t>(n) / kPlayerRecordSize;
-    for (std::size_t i = 0; i < records && slot <= kMaxSlot; ++i, ++slot) {
-      const unsigned char* bytes = chunk.data() + i * kPlayerRecordSize;
-      const char* name = reinterpret_cast<const char*>(bytes + player_offset::kBbsName);
-      const std::string_view stored(name, ::strnlen(name, sizeof(PlayerRecord::bbs_name)));
-      if (!same_name(stored, caller_name)) continue;
-      found = decode_player(bytes);
-      return static_cast<int32_t>(slot);
-    }
-    if (records < kScanChunk) return -1;
-  }
-  return -1;
-}
 
 void enter_game(Game& game, std::string_view caller_name) {
   FileLock lock(game, kPlayerFile);

@@ -37,6 +37,9 @@ int fail_with(Fault fault) {
     case Fault::Denied:
       errno = EACCES;
       break;
+    case Fault::Interrupted:
+      errno = EINTR;
+      break;
     case Fault::NoSpace:
     case Fault::ShortWrite:
       errno = ENOSPC;

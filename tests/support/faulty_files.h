@@ -26,7 +26,8 @@ enum class FileOp {
   Close
 };
 // ShortWrite writes half of what was asked and reports that; on other calls it is ENOSPC.
-enum class Fault { NoSpace, IoError, Denied, ShortWrite };
+// Interrupted is a call a signal broke off before it did anything (EINTR).
+enum class Fault { NoSpace, IoError, Denied, ShortWrite, Interrupted };
 
 inline constexpr int kEveryCallAfter = -1;
 
