@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "combat/challenge.h"
 #include "combat/fight_end.h"
-#include "combat/inter_node.h"
+#include "combat/player_fight.h"
 #include "combat/street.h"
 #include "game/game.h"
-#include "game/record_math.h"
 #include "kit/markup.h"
 #include "output/screen_helpers.h"
+#include "players/find_other.h"
 #include "players/player_file.h"
 #include "players/presence.h"
 
@@ -25,51 +26,6 @@ bool same_without_case(std::string_view a, std::string_view b) {
     }
   }
   return true;
-}
-
-void win_player_fight(Game& game) {
-  PlayerRecord& me = game.current;
-  PlayerRecord& them = game.other;
-  int16_t gain = wrap16(them.experience / 10);
-  me.experience = add_saturated(me.experience, int32_t{gain});
-  them.experience = wrap16(them.experience - gain);
-  them.hit_points = 0;
-  if (me.hit_points < 1) me.hit_points = 1;
-  set_text(them.last_attacker, text_of(me.handle));
-  game.door.printf("`bright white`You survive and gain %d experience.\n\r", gain);
-  game.door.printf("Going through their pockets, you find $%ld.`gray`\n\r\n\r",
-                   static_cast<long>(them.on_hand));
-  me.on_hand = add_saturated(me.on_hand, int64_t{them.on_hand});
-  them.on_hand = 0;
-  if (me.is_vampire == 1) {
-    me.thirst = devotion_down(me.thirst);
-    them.faith = devotion_down(them.faith);
-  } else {
-    me.faith = devotion_up(me.faith);
-    them.thirst = devotion_up(them.thirst);
-  }
-  save_current_player(game);
-  save_other_player(game);
-  pause_more(game);
-}
-
-// The other player's side first: what they win is counted from what the current
-// player had before the defeat.
-[[noreturn]] void lose_player_fight(Game& game) {
-  PlayerRecord& me = game.current;
-  PlayerRecord& them = game.other;
-  if (me.is_vampire == 1) {
-    them.faith = devotion_up(them.faith);
-  } else {
-    them.thirst = devotion_down(them.thirst);
-  }
-  them.experience = add_saturated(them.experience, me.experience / 10);
-  them.on_hand = add_saturated(them.on_hand, int64_t{me.on_hand});
-  them.hit_points = them.max_hit_points;
-  take_defeat(me);
-  save_current_player(game);
-  save_other_player(game);
-  leave_for_dead(game);
 }
 
 }  // namespace
@@ -93,12 +49,4 @@ void follow_player(Game& game) {
   }
   if (street_fight(game) == FightOutcome::Escaped) return;
   settle_player_fight(game);
-}
-
-void settle_player_fight(Game& game) {
-  if (game.other.hit_points < 1) {
-    win_player_fight(game);
-  } else {
-    lose_player_fight(game);
-  }
 }

@@ -1,8 +1,6 @@
-// Following another player, and settling a fight between two players.
+// Following another player: into a street fight, or a live one when they play on a node.
 #pragma once
 
 struct Game;
 
 void follow_player(Game& game);
-// Precondition: a fight between game.current and game.other just ended with a fall.
-void settle_player_fight(Game& game);

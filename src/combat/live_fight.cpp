@@ -9,6 +9,7 @@
 #include <string>
 
 #include "combat/actions.h"
+#include "combat/combat_messages.h"
 #include "game/game.h"
 #include "game/record_math.h"
 #include "kit/config.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "combat/inter_node.h"
+#include "combat/fight_end.h"
 
 struct Game;
 

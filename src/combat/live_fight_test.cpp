@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "combat/challenge.h"
+#include "combat/combat_messages.h"
 #include "combat/follow.h"
-#include "combat/inter_node.h"
+#include "combat/player_fight.h"
+#include "players/node_claim.h"
 #include "players/presence.h"
 #include "support/combat_support.h"
 #include "support/test_game.h"

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "combat/inter_node.h"
+#include "combat/challenge.h"
 #include "players/maintenance.h"
+#include "players/node_claim.h"
 #include "players/player_file.h"
 #include "players/presence.h"
 #include "support/faulty_files.h"

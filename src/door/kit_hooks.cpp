@@ -2,6 +2,7 @@
 
 #include "door/config_handler.h"
 #include "game/game.h"
+#include "players/node_claim.h"
 #include "players/presence.h"
 
 void before_chat(Game&) {}

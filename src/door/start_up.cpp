@@ -11,6 +11,7 @@
 #include "output/exit_to_bbs.h"
 #include "output/screen_helpers.h"
 #include "players/maintenance.h"
+#include "players/node_claim.h"
 #include "players/presence.h"
 
 namespace {

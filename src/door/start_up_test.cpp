@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "door/kit_hooks.h"
+#include "players/node_claim.h"
 #include "players/presence.h"
+#include "players/presence_claim.h"
 #include "support/test_game.h"
 
 namespace {

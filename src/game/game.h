@@ -12,7 +12,7 @@
 #include "output/random.h"
 #include "players/file_system.h"
 #include "players/player_record.h"
-#include "players/presence.h"
+#include "players/presence_claim.h"
 
 inline constexpr const char* kVersion = "1.6";
 

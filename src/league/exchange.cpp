@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "league/league_file.h"
 #include "league/outbound.h"
+#include "players/file_lock.h"
 #include "players/maintenance.h"
 #include "players/player_file.h"
 #include "players/player_io.h"

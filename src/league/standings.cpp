@@ -7,6 +7,7 @@
 #include "kit/markup.h"
 #include "league/exchange.h"
 #include "players/bulletin_layout.h"
+#include "players/file_lock.h"
 #include "players/player_file.h"
 #include "players/score_bulletin.h"
 

@@ -64,8 +64,7 @@ bool FileHandle::read_exact_at(void* out, std::size_t size, off_t at) const {
 
 bool FileHandle::write_exact_at(const void* bytes, std::size_t size, off_t at) const {
   const ssize_t done = whole(size, [&](std::size_t from) {
-    return files_->pwrite(fd_, advanced(bytes, from), size - from,
-                          at + static_cast<off_t>(from));
+    return files_->pwrite(fd_, advanced(bytes, from), size - from, at + static_cast<off_t>(from));
   });
   return all_of(done, size, EIO);
 }
@@ -77,7 +76,8 @@ ssize_t FileHandle::read_to_end(void* out, std::size_t size, off_t at) const {
 }
 
 bool FileHandle::write_all(const void* bytes, std::size_t size) const {
-  const ssize_t done = whole(
-      size, [&](std::size_t from) { return files_->write(fd_, advanced(bytes, from), size - from); });
+  const ssize_t done = whole(size, [&](std::size_t from) {
+    return files_->write(fd_, advanced(bytes, from), size - from);
+  });
   return all_of(done, size, EIO);
 }

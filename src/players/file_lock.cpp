@@ -1,4 +1,5 @@
-// The lock file protocol: NOCTRA.PLX exists while one node works on NOCTRA.PLR.
+#include "players/file_lock.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 

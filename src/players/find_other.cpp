@@ -1,4 +1,5 @@
-// The search for another player by part of their handle.
+#include "players/find_other.h"
+
 #include <fcntl.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "kit/markup.h"
 #include "output/exit_to_bbs.h"
 #include "output/screen_helpers.h"
+#include "players/file_lock.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
 

@@ -1,3 +1,5 @@
+#include "players/find_other.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -20,9 +20,11 @@
 
 #include "game/game.h"
 #include "output/exit_to_bbs.h"
+#include "players/file_lock.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
 #include "players/presence.h"
+#include "players/presence_claim.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "players/node_claim.h"
 #include "players/presence.h"
 #include "support/faulty_files.h"
 #include "support/players_support.h"

@@ -1,5 +1,6 @@
 // Claiming this node's presence file at start-up and giving it up at the end.
-#include <cstdio>
+#include "players/node_claim.h"
+
 #include <cstring>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "kit/markup.h"
 #include "output/screen_helpers.h"
 #include "players/presence.h"
+#include "players/presence_claim.h"
 
 namespace {
 
@@ -26,12 +28,6 @@ void log_line(Game& game, const std::string& text) {
 }
 
 }  // namespace
-
-std::string presence_file_name(int node) {
-  char name[32];
-  std::snprintf(name, sizeof name, "NODE%04d.DAT", node);
-  return name;
-}
 
 void claim_node(Game& game) {
   const std::string name = presence_file_name(game.node_number);

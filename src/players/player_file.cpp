@@ -9,6 +9,7 @@
 
 #include "game/game.h"
 #include "output/exit_to_bbs.h"
+#include "players/file_lock.h"
 #include "players/player_io.h"
 #include "players/presence.h"
 

@@ -1,12 +1,8 @@
-// NOCTRA.PLR access: the lock file protocol and the record operations, each one
-// opening and closing the file under the lock.
+// NOCTRA.PLR's record operations, each one opening and closing the file under its lock.
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "players/player_record.h"
 
@@ -14,8 +10,6 @@ struct Game;
 
 inline constexpr std::string_view kPlayerFile = "NOCTRA.PLR";
 
-void lock_file(Game& game, std::string_view name);
-void unlock_file(Game& game, std::string_view name);
 // Writes the current player at its slot. Under the lock it first takes over any change
 // another node made to the stored bank since this node last read or wrote it.
 void save_current_player(Game& game);
@@ -35,31 +29,3 @@ enum class Credit { Done, Gone, TooMuch };
 // written. Once Done, game.other is the record as written.
 Credit transfer_to_other_bank(Game& game, int32_t amount);
 void delete_current_player(Game& game);
-struct SlotRecord {
-  int16_t slot;
-  PlayerRecord record;
-};
-// The records whose stored handle keep accepts, decoded with their slots in slot order;
-// only the records a slot can name (slots are 16-bit) are seen. Read under the lock a
-// block at a time, the handles compared where they lie and only an accepted record
-// decoded. A missing file is reported and ends the door.
-std::vector<SlotRecord> players_whose_handle(
-    Game& game, const std::function<bool(std::string_view handle)>& keep);
-// Offers each player whose handle contains text; true when the caller chose one,
-// who is then in game.other at game.other_slot.
-bool find_other_player(Game& game, std::string_view text);
-
-// Holds the lock of a shared file for one operation; released on every way out.
-class FileLock {
- public:
-  FileLock(Game& game, std::string_view name);
-  ~FileLock() { release(); }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  void release();
-
- private:
-  Game& game_;
-  std::string name_;
-  bool held_ = true;
-};

@@ -20,6 +20,7 @@
 #include "kit/door_kit.h"
 #include "output/screen_helpers.h"
 #include "players/maintenance.h"
+#include "players/node_claim.h"
 #include "players/player_file.h"
 #include "players/presence.h"
 #include "support/test_game.h"

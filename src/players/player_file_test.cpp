@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "players/file_lock.h"
 #include "players/player_io.h"
 #include "support/players_support.h"
 #include "support/test_game.h"

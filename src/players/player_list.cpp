@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "kit/markup.h"
 #include "output/screen_helpers.h"
+#include "players/file_lock.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
 #include "players/presence.h"

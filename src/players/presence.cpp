@@ -12,6 +12,7 @@
 
 #include "game/game.h"
 #include "players/player_io.h"
+#include "players/presence_claim.h"
 
 namespace {
 
@@ -34,6 +35,12 @@ std::optional<int32_t> slot_in_file(const FileHandle& file) {
 }
 
 }  // namespace
+
+std::string presence_file_name(int node) {
+  char name[32];
+  std::snprintf(name, sizeof name, "NODE%04d.DAT", node);
+  return name;
+}
 
 std::optional<int16_t> node_in_file_name(std::string_view name, std::string_view prefix) {
   if (name.size() != prefix.size() + 8 || name.substr(0, prefix.size()) != prefix) {

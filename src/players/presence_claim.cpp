@@ -1,5 +1,7 @@
 // Holding a node's presence file: an open file description's lock marks the running
 // copy, so the kernel lets go of it however the copy ends, a kill or a crash included.
+#include "players/presence_claim.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

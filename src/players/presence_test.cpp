@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "players/node_claim.h"
+#include "players/presence_claim.h"
 #include "support/faulty_files.h"
 #include "support/test_game.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "players/file_lock.h"
 #include "players/maintenance.h"
 #include "players/player_file.h"
 #include "players/player_io.h"

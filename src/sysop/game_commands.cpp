@@ -8,6 +8,7 @@
 #include "league/league_config.h"
 #include "league/league_tool.h"
 #include "league/standings.h"
+#include "players/file_lock.h"
 #include "players/maintenance.h"
 #include "players/player_file.h"
 #include "players/player_io.h"

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include "game/game.h"
+#include "players/file_lock.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
 #include "sysop/sysop.h"

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "game/game.h"
+#include "players/file_lock.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
 #include "sysop/command.h"

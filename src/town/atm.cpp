@@ -6,6 +6,7 @@
 
 #include "game/game.h"
 #include "output/screen_helpers.h"
+#include "players/find_other.h"
 #include "players/player_file.h"
 #include "town/typed_amount.h"
 

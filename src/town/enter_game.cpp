@@ -12,6 +12,7 @@
 #include "kit/markup.h"
 #include "output/exit_to_bbs.h"
 #include "output/screen_helpers.h"
+#include "players/file_lock.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
 #include "players/presence.h"

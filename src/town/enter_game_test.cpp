@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "players/maintenance.h"
+#include "players/node_claim.h"
 #include "players/player_file.h"
 #include "players/presence.h"
 #include "support/players_support.h"

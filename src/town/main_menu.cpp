@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "combat/inter_node.h"
+#include "combat/challenge.h"
 #include "game/game.h"
 #include "game/record_math.h"
 #include "output/screen_helpers.h"

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "output/exit_to_bbs.h"
+#include "players/find_other.h"
+#include "players/node_claim.h"
 #include "players/player_file.h"
 #include "players/presence.h"
+#include "players/presence_claim.h"
 #include "progression/advancement_text.h"
 #include "support/test_game.h"
 #include "town/enter_game.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fuzz/support/fuzz_input.h"
+#include "players/find_other.h"
 #include "players/maintenance.h"
 #include "players/player_file.h"
 #include "players/player_list.h"

@@ -12,6 +12,7 @@
 #include "door/kit_hooks.h"
 #include "door/title_menu.h"
 #include "players/maintenance.h"
+#include "players/node_claim.h"
 #include "players/presence.h"
 #include "support/make_player.h"
 #include "support/record_checks.h"

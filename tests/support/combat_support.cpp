@@ -1,5 +1,8 @@
 #include "support/combat_support.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "support/make_player.h"
 
 int16_t ExpectedRolls::below(int16_t n) {
@@ -32,4 +35,38 @@ PlayerRecord plain_fighter(bool vampire, int16_t value) {
   r.faith = 0;
   r.thirst = 0;
   return r;
+}
+
+Sides seat_two(TestGame& t, bool vampire) {
+  Sides s{make_player("Caller", vampire ? "Lestat" : "Van Helsing", vampire),
+          make_player("Absent", vampire ? "Buffy" : "Carmilla", !vampire)};
+  t.write_players({s.me, s.them, make_player("Ally", "Ally Kindred", vampire)});
+  t.game.current = s.me;
+  t.game.current_slot = 0;
+  t.game.other = s.them;
+  t.game.other_slot = 1;
+  return s;
+}
+
+CombatMessage combat_message(int16_t from, int16_t kind, std::string_view text) {
+  CombatMessage m;
+  m.sender_node = from;
+  m.kind = kind;
+  set_text(m.text, text);
+  return m;
+}
+
+std::string bytes_of(const CombatMessage& message) {
+  const auto bytes = encode_message(message);
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::vector<std::string> files_in(const TestGame& t) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(t.dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "DOOR.LOG") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }

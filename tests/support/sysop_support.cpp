@@ -11,6 +11,7 @@
 
 #include "kit/connection.h"
 #include "kit/door_kit.h"
+#include "players/node_claim.h"
 #include "players/presence.h"
 #include "sysop/sysop.h"
 

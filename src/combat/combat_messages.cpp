@@ -1,21 +1,13 @@
-// The message files of a live fight, and the two ways into one: challenging a player on
-// another node, and answering a challenge at the top of the main menu.
-#include "combat/inter_node.h"
+#include "combat/combat_messages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <optional>
-#include <vector>
 
-#include "combat/follow.h"
-#include "combat/live_fight.h"
 #include "game/game.h"
-#include "kit/markup.h"
 #include "output/screen_helpers.h"
-#include "players/player_file.h"
 #include "players/player_io.h"
 
 namespace {
@@ -44,24 +36,6 @@ std::optional<CombatMessage> take_message(Game& game, const std::string& name) {
   file.close();
   if (message) game.files().unlink(name);
   return message;
-}
-
-// Seconds since the file was last written, by this door's clock.
-int64_t age_of(Game& game, const FileHandle& file) {
-  struct stat info {};
-  if (file.files().fstat(file.fd(), &info) != 0) return 0;
-  return static_cast<int64_t>(game.door.clock().now()) - static_cast<int64_t>(info.st_mtime);
-}
-
-// The challenger: the record whose handle is the message's text exactly, into game.other.
-bool find_challenger(Game& game) {
-  const std::string_view handle = text_of(game.message.text);
-  const std::vector<SlotRecord> found =
-      players_whose_handle(game, [&](std::string_view stored) { return stored == handle; });
-  if (found.empty()) return false;
-  game.other = found.front().record;
-  game.other_slot = found.front().slot;
-  return true;
 }
 
 }  // namespace
@@ -102,12 +76,6 @@ bool await_combat_message(Game& game) {
   return true;
 }
 
-void send_challenge(Game& game, int16_t node) {
-  game.message.kind = kKindChallenge;
-  set_text(game.message.text, text_of(game.current.handle));
-  send_combat_message(game, node);
-}
-
 bool await_message_from(Game& game, int16_t node) {
   while (await_combat_message(game)) {
     // Another node's message (its own challenge, or a report from a fight already over)
@@ -117,34 +85,11 @@ bool await_message_from(Game& game, int16_t node) {
   return false;
 }
 
-FightOutcome challenge_node(Game& game, int16_t node) {
-  send_challenge(game, node);
-  if (!await_message_from(game, node)) {
-    game.door.printf("\n\t`bright red`Node %d did not respond.\n\r`grey`", node);
-    return FightOutcome::NoAnswer;
-  }
-  return live_fight(game);
-}
-
-bool take_challenge(Game& game) {
-  int64_t age = 0;
-  {
-    FileHandle file =
-        FileHandle::open(game.files(), game.path(combat_file_name(game.node_number)), O_RDONLY);
-    if (!file.is_open()) return false;
-    age = age_of(game, file);
-  }
-  if (!await_combat_message(game)) return false;
-  // Nobody waits on a report from a fight already over, nor on a challenge older than
-  // its challenger's wait: such messages are dropped unanswered.
-  if (game.message.kind != kKindChallenge || age > kAnswerSeconds) return false;
-  if (!find_challenger(game)) return false;
-  game.door.printf("\n\r`bright red`%s on node %d challenges you to mortal combat!\n\r",
-                   kit::as_typed(text_of(game.message.text)).c_str(), game.message.sender_node);
-  return true;
-}
-
-void check_challenge(Game& game) {
-  if (!take_challenge(game)) return;
-  if (live_fight(game) == FightOutcome::Fell) settle_player_fight(game);
+std::optional<int64_t> age_of_waiting_message(Game& game) {
+  FileHandle file =
+      FileHandle::open(game.files(), game.path(combat_file_name(game.node_number)), O_RDONLY);
+  if (!file.is_open()) return std::nullopt;
+  struct stat info {};
+  if (file.files().fstat(file.fd(), &info) != 0) return 0;
+  return static_cast<int64_t>(game.door.clock().now()) - static_cast<int64_t>(info.st_mtime);
 }

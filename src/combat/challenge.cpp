@@ -1,0 +1,61 @@
+#include "combat/challenge.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "combat/combat_messages.h"
+#include "combat/live_fight.h"
+#include "combat/player_fight.h"
+#include "game/game.h"
+#include "kit/markup.h"
+#include "players/find_other.h"
+#include "players/player_file.h"
+
+namespace {
+
+// The challenger: the record whose handle is the message's text exactly, into game.other.
+bool find_challenger(Game& game) {
+  const std::string_view handle = text_of(game.message.text);
+  const std::vector<SlotRecord> found =
+      players_whose_handle(game, [&](std::string_view stored) { return stored == handle; });
+  if (found.empty()) return false;
+  game.other = found.front().record;
+  game.other_slot = found.front().slot;
+  return true;
+}
+
+}  // namespace
+
+void send_challenge(Game& game, int16_t node) {
+  game.message.kind = kKindChallenge;
+  set_text(game.message.text, text_of(game.current.handle));
+  send_combat_message(game, node);
+}
+
+FightOutcome challenge_node(Game& game, int16_t node) {
+  send_challenge(game, node);
+  if (!await_message_from(game, node)) {
+    game.door.printf("\n\t`bright red`Node %d did not respond.\n\r`grey`", node);
+    return FightOutcome::NoAnswer;
+  }
+  return live_fight(game);
+}
+
+bool take_challenge(Game& game) {
+  const std::optional<int64_t> age = age_of_waiting_message(game);
+  if (!age) return false;
+  if (!await_combat_message(game)) return false;
+  // Nobody waits on a report from a fight already over, nor on a challenge older than
+  // its challenger's wait: such messages are dropped unanswered.
+  if (game.message.kind != kKindChallenge || *age > kAnswerSeconds) return false;
+  if (!find_challenger(game)) return false;
+  game.door.printf("\n\r`bright red`%s on node %d challenges you to mortal combat!\n\r",
+                   kit::as_typed(text_of(game.message.text)).c_str(), game.message.sender_node);
+  return true;
+}
+
+void check_challenge(Game& game) {
+  if (!take_challenge(game)) return;
+  if (live_fight(game) == FightOutcome::Fell) settle_player_fight(game);
+}
