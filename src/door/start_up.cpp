@@ -9,6 +9,7 @@
 #include "door/title_menu.h"
 #include "game/game.h"
 #include "output/exit_to_bbs.h"
+#include "output/game_log.h"
 #include "output/screen_helpers.h"
 #include "players/maintenance.h"
 #include "players/node_claim.h"
@@ -33,7 +34,7 @@ constexpr int kHighestNode = 9999;
       "Please alert the SysOp!`grey`\n\r",
       node, kHighestNode);
   std::fprintf(stderr, "NOCTRA: %s\n", why);
-  game.door.log().write(game.door.clock().now(), why);
+  log_line(game, why);
   game.door.exit(kit::kErrorlevelNoDropFile, false, kit::ExitReason::Refused);
 }
 

@@ -95,6 +95,8 @@ std::string as_typed(std::string_view text) {
 uint8_t attribute_from_words(std::string_view words) {
   // A door names the same few colours over and over: the attribute of each setting read
   // is kept in a small table, by its length and letters, and read from there next time.
+  // The table is a static of the kit (one per thread), the only one beside the signal
+  // flag: it is a cache, so what it holds never changes an answer.
   struct Seen {
     std::array<char, 23> words{};
     uint8_t length = 0xff;

@@ -8,8 +8,10 @@
 namespace kit {
 namespace {
 
-// The one static of the kit: a signal handler can reach nothing else safely, and
-// the kernel polls it between waits (poll() returns EINTR when the signal lands).
+// One of the kit's two statics: a signal handler can reach nothing else safely, and the
+// kernel polls it between waits (poll() returns EINTR when the signal lands). The other
+// is markup.cpp's thread_local table of colour settings already read, a cache that
+// changes no result (attribute_from_words is a function of its words alone).
 volatile std::sig_atomic_t end_signal = 0;
 
 void on_end_signal(int number) {

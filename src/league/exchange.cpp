@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "league/league_file.h"
 #include "league/outbound.h"
+#include "output/game_log.h"
 #include "players/file_lock.h"
 #include "players/maintenance.h"
 #include "players/player_file.h"
@@ -37,8 +38,9 @@ bool is_packet_name(const std::string& name) {
   return end == suffix;
 }
 
-void log_line(Game& game, std::vector<std::string>& done, const std::string& line) {
-  game.door.log().write(game.door.clock().now(), "league: " + line);
+// A line of the day's league work, in the log and in what the work reports.
+void report(Game& game, std::vector<std::string>& done, const std::string& line) {
+  log_line(game, "league: " + line);
   done.push_back(line);
 }
 
@@ -87,13 +89,13 @@ bool hand_packet(Game& game, const LeagueConfig& config, const FtnAddress& to,
   if (!replace_file(file, bytes, why) ||
       !hand_to_mailer(config.outbound, config.address->zone, to, file, why)) {
     ::unlink(file.c_str());
-    log_line(game, done, "not sent to " + address_text(to) + ": " + why);
+    report(game, done, "not sent to " + address_text(to) + ": " + why);
     return false;
   }
-  log_line(game, done,
-           "sent " + std::to_string(packet.entries.size()) + " characters of " +
-               address_text(packet.board) + " to " + address_text(to) + " as " +
-               file.filename().string() + " (sequence " + std::to_string(packet.sequence) + ")");
+  report(game, done,
+         "sent " + std::to_string(packet.entries.size()) + " characters of " +
+             address_text(packet.board) + " to " + address_text(to) + " as " +
+             file.filename().string() + " (sequence " + std::to_string(packet.sequence) + ")");
   return true;
 }
 
@@ -199,11 +201,11 @@ bool receive_standings(Game& game, const LeagueConfig& config, Received& receive
       state.merge(*verdict.packet);
       taken_files.push_back(path);
       taken_packets.emplace_back(*verdict.packet, std::move(*bytes));
-      log_line(game, done,
-               "took " + printable_only(path.filename().string()) + " from " +
-                   address_text(verdict.packet->board) + ": " +
-                   std::to_string(verdict.packet->entries.size()) + " characters (sequence " +
-                   std::to_string(verdict.packet->sequence) + ")");
+      report(game, done,
+             "took " + printable_only(path.filename().string()) + " from " +
+                 address_text(verdict.packet->board) + ": " +
+                 std::to_string(verdict.packet->entries.size()) + " characters (sequence " +
+                 std::to_string(verdict.packet->sequence) + ")");
     } else {
       refused_files.emplace_back(path, bytes ? verdict.why : why);
     }
@@ -223,9 +225,8 @@ bool receive_standings(Game& game, const LeagueConfig& config, Received& receive
         std::rename(path.c_str(), aside.c_str()) == 0
             ? "kept as " + printable_only(std::filesystem::path(aside).filename().string())
             : std::string("could not be moved aside: ") + std::strerror(errno);
-    log_line(
-        game, done,
-        "refused " + printable_only(path.filename().string()) + ": " + why + " (" + where + ")");
+    report(game, done,
+           "refused " + printable_only(path.filename().string()) + ": " + why + " (" + where + ")");
   }
   received.taken = static_cast<int>(taken_files.size());
   received.refused = static_cast<int>(refused_files.size());

@@ -20,6 +20,7 @@
 
 #include "game/game.h"
 #include "output/exit_to_bbs.h"
+#include "output/game_log.h"
 #include "players/file_lock.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
@@ -166,14 +167,10 @@ void mark_expired_in_place(Game& game) {
     mark_deleted(*record);
     if (write_record_or_undo(file, slot, *record)) ++marked;
   }
-  game.door.log().write(game.door.clock().now(),
-                        "maintenance: players are in the game on other nodes, so the player "
-                        "file is not compacted now; " +
-                            std::to_string(marked) + " expired record(s) marked deleted");
-}
-
-void note(Game& game, const std::string& text) {
-  game.door.log().write(game.door.clock().now(), "maintenance: " + text);
+  log_line(game,
+           "maintenance: players are in the game on other nodes, so the player "
+           "file is not compacted now; " +
+               std::to_string(marked) + " expired record(s) marked deleted");
 }
 
 // The new file replaces the old in one step and only once its data is on disk, so a
@@ -185,8 +182,9 @@ void replace_player_file(Game& game, FileHandle& temp, bool written) {
   take_mode_and_owner(temp, game.path(kPlayerFile));
   written = written && files.fsync(temp.fd()) == 0;
   if (!temp.close() || !written || files.rename(temp_path, game.path(kPlayerFile)) != 0) {
-    note(game, std::string(kTempFile) + " could not be written whole or put in place; " +
-                   std::string(kPlayerFile) + " is left as it was");
+    log_line(game, "maintenance: " + std::string(kTempFile) +
+                       " could not be written whole or put in place; " + std::string(kPlayerFile) +
+                       " is left as it was");
     files.unlink(temp_path);
     return;
   }
@@ -248,7 +246,8 @@ void run_maintenance(Game& game) {
     }
     const CloseUp close_up = what_to_close_up(game, file);
     if (close_up == CloseUp::Unreadable) {
-      note(game, std::string(kPlayerFile) + " could not be read whole; it is left as it was");
+      log_line(game, "maintenance: " + std::string(kPlayerFile) +
+                         " could not be read whole; it is left as it was");
     }
     if (close_up == CloseUp::Needed) {
       replace_player_file(game, temp, copy_survivors(game, file, temp));

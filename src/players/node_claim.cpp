@@ -6,15 +6,12 @@
 
 #include "game/game.h"
 #include "kit/markup.h"
+#include "output/game_log.h"
 #include "output/screen_helpers.h"
 #include "players/presence.h"
 #include "players/presence_claim.h"
 
 namespace {
-
-void log_line(Game& game, const std::string& text) {
-  game.door.log().write(game.door.clock().now(), text);
-}
 
 [[noreturn]] void show_conflict(Game& game) {
   game.node_conflict = true;

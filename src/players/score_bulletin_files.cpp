@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "output/game_log.h"
 #include "players/file_lock.h"
 #include "players/maintenance.h"
 #include "players/player_file.h"
@@ -64,6 +65,6 @@ void write_daily_bulletins(Game& game, const HtmlSection& more) {
   if (!daily_bulletins_due(game)) return;
   std::string error;
   if (!write_bulletins(game, game.dir / game.bulletin_dir, kDefaultBulletinTop, error, more)) {
-    game.door.log().write(game.door.clock().now(), "score bulletins: " + error);
+    log_line(game, "score bulletins: " + error);
   }
 }

@@ -31,8 +31,6 @@ constexpr std::array<Ward, 4> kWards = {{
 constexpr std::array<int32_t, 6> kResaleBase = {0, 10, 13, 15, 0, 25};
 constexpr int16_t kGarlic = 4;
 
-enum class Next { Stay, Leave };
-
 bool offers_spray(const PlayerRecord& p) {
   return p.level >= kSprayLevel;
 }

@@ -26,8 +26,6 @@ constexpr std::array<int32_t, 4> kResaleEach = {1, 1, 2, 3};
 constexpr DropWords kDropAmmo = {
     "already have some", "You need to sell them or drop them first.  Drop them now? (Y/N) ", ""};
 
-enum class Next { Stay, Leave };
-
 void arrive(Game& game) {
   auto& door = game.door;
   door.printf(

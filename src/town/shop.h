@@ -8,6 +8,9 @@
 struct Game;
 struct PlayerRecord;
 
+// What a pass through a shop's menu decides: look again, or walk out.
+enum class Next { Stay, Leave };
+
 // "You have $n.  What do you want to buy? " with the money carried.
 void show_money_line(Game& game);
 

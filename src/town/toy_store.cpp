@@ -32,9 +32,6 @@ constexpr std::array<Toy, 4> kToys = {{
     {'4', "   4) Super Soaker   $25 (50 squirts)\n\r", 25, kWaterGun, 2},
 }};
 
-// What a pass decides: look again, or walk out.
-enum class Next { Stay, Leave };
-
 void arrive(Game& game) {
   auto& door = game.door;
   door.printf(
