@@ -103,7 +103,7 @@ TEST(CheckChallenge, AMissingPlayerFileEndsTheDoor) {
   std::filesystem::remove(c.t.path("NOCTRA.PLR"));
   c.receives(combat_message(1, kKindChallenge, "Helsing"));
   c.t.types(" ");
-  EXPECT_EQ(c.t.run([&] { check_challenge(c.t.game); }), 0);
+  EXPECT_EQ(c.t.run([&] { check_challenge(c.t.game); }), kit::kErrorlevelFileError);
   EXPECT_NE(c.t.text().find("Player Data File Not Found!\n\r"), std::string::npos);
   EXPECT_FALSE(c.t.exists("NOCTRA.PLX"));
 }

@@ -161,7 +161,7 @@ TEST(BadInputInGame, EachRowIsAnsweredAndLosesNothing) {
     const auto ended = b.run([&] { row.act(b); });
     EXPECT_EQ(ended.has_value(), row.ends_door);
     if (ended) {
-      EXPECT_EQ(*ended, 0);
+      EXPECT_EQ(*ended, kit::kErrorlevelFileError);
     }
     EXPECT_NE(b.text().find(row.shown), std::string::npos) << b.text();
     EXPECT_FALSE(lock_present(b));

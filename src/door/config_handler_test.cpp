@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "kit/config.h"
 #include "support/test_game.h"
 
@@ -18,7 +20,9 @@ TEST(ConfigHandler, GameKeywordsFromARealFile) {
   kit::KitConfig config;
   ASSERT_TRUE(kit::read_config_file(
       t.path("NOCTRA07.CFG"), config,
-      [&](const std::string& k, const std::string& v) { on_config_line(t.game, k, v); }));
+      [&](const std::string& k, const std::string& v, const kit::ConfigPlace& place) {
+        on_config_line(t.game, k, v, place);
+      }));
   EXPECT_EQ(t.game.moves_per_day, 40);
   EXPECT_EQ(t.game.inactive_expire_days, 14);
   EXPECT_EQ(t.game.bulletin_dir, "/srv/www/scores");
@@ -39,6 +43,44 @@ TEST(ConfigHandler, ValuesTakenAsWritten) {
     on_config_line(t.game, "MOVES", c.value);
     EXPECT_EQ(t.game.moves_per_day, c.moves);
     EXPECT_EQ(t.game.inactive_expire_days, 30);
+  }
+}
+
+// The value the decimal rule gives stands, and the sysop finds in the log where a count
+// was not written as one and what it was read as.
+TEST(ConfigHandler, ACountNotWrittenAsOneIsLoggedWithItsPlace) {
+  TestGame t;
+  t.write_file("NOCTRA07.CFG",
+               "; the counts\r\n"
+               "MOVES -5\r\n"
+               "InactiveExpire x\r\n"
+               "MOVES 99999\r\n"
+               "INACTIVEEXPIRE 7 days\r\n"
+               "MOVES 032767\r\n"
+               "MOVES 0\r\n"
+               "INACTIVEEXPIRE  45  ; weeks\r\n");
+  kit::KitConfig config;
+  ASSERT_TRUE(kit::read_config_file(
+      t.path("NOCTRA07.CFG"), config,
+      [&](const std::string& k, const std::string& v, const kit::ConfigPlace& place) {
+        on_config_line(t.game, k, v, place);
+      }));
+  EXPECT_EQ(t.game.moves_per_day, 0);
+  EXPECT_EQ(t.game.inactive_expire_days, 45);
+  const std::string log = t.read_file("DOOR.LOG");
+  for (const char* line : {
+           "config: NOCTRA07.CFG line 2: MOVES \"-5\" is not a number from 0 to 32767; read as -5",
+           "config: NOCTRA07.CFG line 3: INACTIVEEXPIRE \"x\" is not a number from 0 to 32767; "
+           "read as 0",
+           "config: NOCTRA07.CFG line 4: MOVES \"99999\" is not a number from 0 to 32767; read "
+           "as 32767",
+           "config: NOCTRA07.CFG line 5: INACTIVEEXPIRE \"7 days\" is not a number from 0 to "
+           "32767; read as 7",
+       }) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
+  for (const char* quiet : {"line 6", "line 7", "line 8"}) {
+    EXPECT_EQ(log.find(quiet), std::string::npos) << quiet << "\n" << log;
   }
 }
 

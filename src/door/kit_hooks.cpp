@@ -13,8 +13,9 @@ void install_kit_hooks(Game& game) {
   kit::DoorKit& door = game.door;
   door.settings.program_name = "NOCTRA";
   door.settings.rip_clear_reset_only = true;
-  door.hooks.on_config_line = [&game](const std::string& keyword, const std::string& value) {
-    on_config_line(game, keyword, value);
+  door.hooks.on_config_line = [&game](const std::string& keyword, const std::string& value,
+                                      const kit::ConfigPlace& place) {
+    on_config_line(game, keyword, value, place);
   };
   door.hooks.before_exit = [&game] { before_exit(game); };
   door.hooks.before_chat = [&game] { before_chat(game); };

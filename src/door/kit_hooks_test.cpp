@@ -14,7 +14,7 @@ TEST(KitHooks, HandedToTheKitBeforeItStarts) {
   EXPECT_TRUE(t.door.settings.rip_clear_reset_only);
   EXPECT_EQ(t.door.session.kit_node, 0);
   ASSERT_TRUE(t.door.hooks.on_config_line);
-  t.door.hooks.on_config_line("MOVES", "12");
+  t.door.hooks.on_config_line("MOVES", "12", {"NOCTRA01.CFG", 1});
   EXPECT_EQ(t.game.moves_per_day, 12);
   EXPECT_TRUE(t.door.hooks.before_exit && t.door.hooks.before_chat && t.door.hooks.after_chat);
 }

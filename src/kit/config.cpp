@@ -245,18 +245,20 @@ PagingHours config_two_times(std::string_view value) {
 
 bool read_config_file(const std::filesystem::path& name, KitConfig& config,
                       const ConfigLineHandler& on_line) {
+  ConfigPlace place{name};
   std::ifstream in(name);
   if (!in) {
-    const std::filesystem::path fallback = without_dos_directory(name);
-    if (fallback.empty()) return false;
-    in.open(fallback);
+    place.file = without_dos_directory(name);
+    if (place.file.empty()) return false;
+    in.open(place.file);
     if (!in) return false;
   }
   std::string line, keyword, value;
   while (read_line(in, line)) {
+    ++place.line;
     if (!split_config_line(line, keyword, value)) continue;
     apply_keyword(config, keyword, value);
-    if (on_line) on_line(keyword, value);
+    if (on_line) on_line(keyword, value, place);
   }
   return true;
 }

@@ -59,7 +59,14 @@ struct KitConfig {
   int fifo_trigger_size = 0;
 };
 
-using ConfigLineHandler = std::function<void(const std::string& keyword, const std::string& value)>;
+// Where a line of a configuration file stands, for a message about it.
+struct ConfigPlace {
+  std::filesystem::path file;  // as it was opened
+  int line = 0;                // counting from 1; 0: not from a file
+};
+
+using ConfigLineHandler = std::function<void(const std::string& keyword, const std::string& value,
+                                             const ConfigPlace& place)>;
 
 // Reads the file, applies the kit's keywords to config and calls on_line (when set)
 // for every non-empty line. Returns false when the file could not be opened.

@@ -26,7 +26,7 @@ class ConfigFile : public ::testing::Test {
   Lines read(const std::string& text) {
     Lines seen;
     read_config_file(write("NOCTRA01.CFG", text), config,
-                     [&](const auto& k, const auto& v) { seen.emplace_back(k, v); });
+                     [&](const auto& k, const auto& v, const auto&) { seen.emplace_back(k, v); });
     return seen;
   }
 
@@ -201,7 +201,8 @@ TEST_F(ConfigFile, DosDirectoryIsDroppedWhenTheFullNameIsMissing) {
 TEST_F(ConfigFile, MissingFileKeepsDefaultsAndNeverCallsTheHandler) {
   int calls = 0;
   for (const char* name : {"NOCTRA09.CFG", "C:\\BBS\\NOCTRA09.CFG"}) {
-    EXPECT_FALSE(read_config_file(dir_ / name, config, [&](const auto&, const auto&) { ++calls; }));
+    EXPECT_FALSE(read_config_file(dir_ / name, config,
+                                  [&](const auto&, const auto&, const auto&) { ++calls; }));
   }
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(config.node, -1);

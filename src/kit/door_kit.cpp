@@ -274,7 +274,7 @@ void DoorKit::exit(int errorlevel, bool hang_up, ExitReason reason) {
   if (hooks.before_exit) hooks.before_exit();
   static constexpr const char* kWhy[] = {
       "normal exit",        "carrier lost",        "time limit reached", "inactivity timeout",
-      "ended by the sysop", "no door information", "refused to start"};
+      "ended by the sysop", "no door information", "refused to start",   "file error"};
   log_.write(clock_.now(), std::string("exit (") + kWhy[static_cast<int>(reason)] +
                                "), errorlevel " + std::to_string(errorlevel));
   if (connection_) {

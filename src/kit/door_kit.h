@@ -26,7 +26,17 @@ struct DoorExit {
 };
 
 // Refused: the door would not start with what it was given (a setting it cannot use).
-enum class ExitReason { Normal, CarrierLost, TimeUp, Inactivity, Sysop, NoDropFile, Refused };
+// FileError: the door gave up because a file it needs could not be used.
+enum class ExitReason {
+  Normal,
+  CarrierLost,
+  TimeUp,
+  Inactivity,
+  Sysop,
+  NoDropFile,
+  Refused,
+  FileError
+};
 
 // Errorlevels of the ways the kit ends the door by itself (the game's own exits are 0).
 inline constexpr int kErrorlevelCarrierLost = 1;
@@ -34,6 +44,8 @@ inline constexpr int kErrorlevelNoDropFile = 2;
 inline constexpr int kErrorlevelTimeUp = 3;
 inline constexpr int kErrorlevelInactivity = 4;
 inline constexpr int kErrorlevelSysop = 5;
+// A door's give-up over a file, clear of the kit's own, with room for more of those.
+inline constexpr int kErrorlevelFileError = 10;
 
 // The settings of the configuration that the kit applies after the drop file.
 struct KitTimes {
@@ -43,7 +55,7 @@ struct KitTimes {
 };
 
 struct KitHooks {
-  std::function<void(const std::string& keyword, const std::string& value)> on_config_line;
+  ConfigLineHandler on_config_line;
   std::function<void()> before_exit;
   std::function<void()> before_chat;
   std::function<void()> after_chat;

@@ -22,9 +22,8 @@ class KitStart : public ::testing::Test {
     door.settings.program_name = "NOCTRA";
     door.settings.config_file = "NOCTRA03.CFG";
     door.session.kit_node = 3;  // from the command line
-    door.hooks.on_config_line = [this](const std::string& k, const std::string& v) {
-      config_lines.push_back(k + "=" + v);
-    };
+    door.hooks.on_config_line = [this](const std::string& k, const std::string& v,
+                                       const ConfigPlace&) { config_lines.push_back(k + "=" + v); };
     door.hooks.before_exit = [this] { ++before_exit_calls; };
     clock.set_now(1766577600);  // 2025-12-24 12:00 UTC, a Wednesday
     unsetenv("TASK");

@@ -25,13 +25,13 @@ std::vector<LeagueEntry> live_entries(const std::vector<PlayerRecord>& records);
 // One packet for every hub and peer, each handed to the mailer; the sequence number
 // used is kept in the league file. Lines for the sysop go to done; false with the
 // reason when nothing could be sent.
-bool send_standing(Game& game, const LeagueConfig& config, std::vector<std::string>& done,
-                   std::string& error);
+[[nodiscard]] bool send_standing(Game& game, const LeagueConfig& config,
+                                 std::vector<std::string>& done, std::string& error);
 
 // With LEAGUEDAILYSEND, the first maintenance of each day sends: send_standing when no
 // packet was sent yet on this local day; nothing otherwise (true, done left empty).
-bool send_if_due(Game& game, const LeagueConfig& config, std::vector<std::string>& done,
-                 std::string& error);
+[[nodiscard]] bool send_if_due(Game& game, const LeagueConfig& config,
+                               std::vector<std::string>& done, std::string& error);
 
 struct Received {
   int taken = 0;
@@ -42,7 +42,7 @@ struct Received {
 // check are merged into the league file and removed; each refused one is renamed to
 // end in ".bad" with a line in the log saying why. false with the reason when the
 // league file cannot be read or written (then nothing is merged or moved).
-bool receive_standings(Game& game, const LeagueConfig& config, Received& received,
-                       std::vector<std::string>& done, std::string& error);
+[[nodiscard]] bool receive_standings(Game& game, const LeagueConfig& config, Received& received,
+                                     std::vector<std::string>& done, std::string& error);
 
 }  // namespace league

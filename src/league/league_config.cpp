@@ -169,7 +169,8 @@ bool read_league_config(const std::filesystem::path& file, LeagueConfig& config,
                         std::string& error) {
   kit::KitConfig ignored;
   const bool read = kit::read_config_file(
-      file, ignored, [&](const std::string& keyword, const std::string& value) {
+      file, ignored,
+      [&](const std::string& keyword, const std::string& value, const kit::ConfigPlace&) {
         on_league_config_line(config, keyword, value);
       });
   if (!read) {

@@ -60,8 +60,8 @@ void on_league_config_line(LeagueConfig& config, std::string_view keyword, std::
 // file is missing, a league setting is wrong or missing, or the key cannot be used; the
 // reason never holds the key. config.named tells a board in no league from one whose
 // league settings are wrong.
-bool read_league_config(const std::filesystem::path& file, LeagueConfig& config,
-                        std::string& error);
+[[nodiscard]] bool read_league_config(const std::filesystem::path& file, LeagueConfig& config,
+                                      std::string& error);
 
 // Text a board sends about itself: printable ASCII only, so it can be shown anywhere.
 bool printable_text(std::string_view text);

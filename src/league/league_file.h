@@ -48,13 +48,13 @@ bool decode_league_file(const std::vector<unsigned char>& bytes, LeagueState& st
 
 // An absent file is an empty league. False, with the reason, for a file that cannot be
 // read or is damaged: it is then left as it is, never overwritten.
-bool load_league_file(Game& game, LeagueState& state, std::string& error);
+[[nodiscard]] bool load_league_file(Game& game, LeagueState& state, std::string& error);
 // Replaces the file in one step, keeping its mode.
-bool save_league_file(Game& game, const LeagueState& state, std::string& error);
+[[nodiscard]] bool save_league_file(Game& game, const LeagueState& state, std::string& error);
 
 // Writes bytes to path through a temporary file beside it, fsync and rename, with the
 // mode of the file it replaces (0644 for a new one); the directory is synced after.
-bool replace_file(const std::filesystem::path& path, const std::vector<unsigned char>& bytes,
-                  std::string& error);
+[[nodiscard]] bool replace_file(const std::filesystem::path& path,
+                                const std::vector<unsigned char>& bytes, std::string& error);
 
 }  // namespace league

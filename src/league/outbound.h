@@ -18,7 +18,8 @@ std::filesystem::path outbound_base(const std::filesystem::path& outbound, uint1
 // Adds "^file" (sent, then deleted by the mailer) to the destination's .flo file while
 // holding its .bsy flag. False with the reason when the mailer holds the flag (it is in
 // a session with that board: the next run sends) or a file cannot be written.
-bool hand_to_mailer(const std::filesystem::path& outbound, uint16_t own_zone, const FtnAddress& to,
-                    const std::filesystem::path& file, std::string& error);
+[[nodiscard]] bool hand_to_mailer(const std::filesystem::path& outbound, uint16_t own_zone,
+                                  const FtnAddress& to, const std::filesystem::path& file,
+                                  std::string& error);
 
 }  // namespace league

@@ -58,7 +58,8 @@ std::string html_text(std::string_view text);
 // Reads the player file and the league file (each under its lock) and writes LEAGUE.ANS,
 // LEAGUE.ASC and the score bulletins with the league's section into dir, each put in
 // place whole. False with the reason.
-bool write_league_bulletins(Game& game, const LeagueConfig& config,
-                            const std::filesystem::path& dir, int top, std::string& error);
+[[nodiscard]] bool write_league_bulletins(Game& game, const LeagueConfig& config,
+                                          const std::filesystem::path& dir, int top,
+                                          std::string& error);
 
 }  // namespace league

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "players/find_other.h"
 #include "players/player_file.h"
+#include "players/presence.h"
 #include "support/faulty_files.h"
 #include "support/players_support.h"
 #include "support/test_game.h"
@@ -83,7 +85,7 @@ TEST(SaveFaults, EveryFailedSaveTellsTheCallerAndLeavesTheFileAsItWas) {
         EXPECT_FALSE(failed) << t.text();
         EXPECT_NE(t.read_file("NOCTRA.PLR"), t.before);
       } else {
-        EXPECT_EQ(*ended, 0);
+        EXPECT_EQ(*ended, kit::kErrorlevelFileError);
         EXPECT_TRUE(failed) << t.text();
         EXPECT_EQ(t.read_file("NOCTRA.PLR"), t.before) << "the old records are intact";
       }
@@ -110,7 +112,7 @@ TEST(SaveFaults, EachOperationMeetsTheFailuresThatMatterToIt) {
     SaveFaults t;
     t.files.fail(FileOp::Write, "NOCTRA.PLR", c.writes, Fault::NoSpace);
     t.types(" ");
-    EXPECT_EQ(t.run([&] { c.run(t.game); }), 0) << "the last write fails";
+    EXPECT_EQ(t.run([&] { c.run(t.game); }), kit::kErrorlevelFileError) << "the last write fails";
     SaveFaults read;
     read.files.fail(FileOp::Read, "NOCTRA.PLR", 1, Fault::IoError);
     read.types(" ");
@@ -122,7 +124,7 @@ TEST(SaveFaults, AFailedDebitTakesBackTheCredit) {
   SaveFaults t;
   t.files.fail(FileOp::Write, "NOCTRA.PLR", 2, Fault::ShortWrite, kEveryCallAfter);
   t.types(" ");
-  EXPECT_EQ(t.run([&] { (void)transfer_to_other_bank(t.game, 40); }), 0);
+  EXPECT_EQ(t.run([&] { (void)transfer_to_other_bank(t.game, 40); }), kit::kErrorlevelFileError);
   EXPECT_EQ(t.record(1).bank, 5) << "no money made";
   EXPECT_EQ(t.record(0).bank, 100);
 }
@@ -132,8 +134,90 @@ TEST(SaveFaults, AFailedAppendLeavesNoPartOfTheRecord) {
   t.files.fail(FileOp::Write, "NOCTRA.PLR", 1, Fault::ShortWrite, kEveryCallAfter);
   t.types(" ");
   t.game.current = make_player("new", "New");
-  EXPECT_EQ(t.run([&] { append_current_player(t.game); }), 0);
+  EXPECT_EQ(t.run([&] { append_current_player(t.game); }), kit::kErrorlevelFileError);
   EXPECT_EQ(t.read_file("NOCTRA.PLR").size(), 2u * 172);
+}
+
+// What the caller's line cannot say goes into the log for the sysop: the file, what was
+// being done to it, the slot and the system's reason, before the door's own exit line.
+TEST(SaveFaults, AFailedSaveIsLoggedWithItsFileSlotAndReason) {
+  struct Case {
+    const char* name;
+    void (*run)(Game&);
+    FileOp op;
+    int nth;
+    Fault fault;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"save current, disk full", save_current_player, FileOp::Write, 1, Fault::NoSpace,
+       "file error: write NOCTRA.PLR at slot 0: No space left on device"},
+      {"save other, I/O error", save_other_player, FileOp::Write, 1, Fault::IoError,
+       "file error: write NOCTRA.PLR at slot 1: Input/output error"},
+      {"append, half written", append_current_player, FileOp::Write, 1, Fault::ShortWrite,
+       "file error: write NOCTRA.PLR at slot 2: No space left on device"},
+      {"transfer, the debit", [](Game& g) { (void)transfer_to_other_bank(g, 40); }, FileOp::Write,
+       2, Fault::IoError, "file error: write NOCTRA.PLR at slot 0: Input/output error"},
+      {"save current, the stored bank unreadable", save_current_player, FileOp::Read, 1,
+       Fault::IoError, "file error: read NOCTRA.PLR at slot 0: Input/output error"},
+      {"save current, not opened", save_current_player, FileOp::Open, 1, Fault::Denied,
+       "file error: open NOCTRA.PLR: Permission denied"},
+      {"save current, not closed", save_current_player, FileOp::Close, 1, Fault::IoError,
+       "file error: close NOCTRA.PLR: Input/output error"},
+      {"reload, not opened", reload_current_player, FileOp::Open, 1, Fault::IoError,
+       "file error: open NOCTRA.PLR: Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveFaults t;
+    t.files.fail(c.op, "NOCTRA.PLR", c.nth, c.fault, kEveryCallAfter);
+    t.types(" ");
+    EXPECT_EQ(t.run([&] { c.run(t.game); }), kit::kErrorlevelFileError);
+    const std::string log = t.read_file("DOOR.LOG");
+    const std::size_t logged = log.find(c.logged);
+    ASSERT_NE(logged, std::string::npos) << log;
+    EXPECT_LT(logged, log.find("exit (file error), errorlevel 10")) << log;
+  }
+}
+
+TEST(SaveFaults, AFullFileIsLoggedAsSuch) {
+  SaveFaults t;
+  std::string full(32768 * kPlayerRecordSize, '\0');
+  t.write_file("NOCTRA.PLR", full);
+  t.types(" ");
+  EXPECT_EQ(t.run([&] { append_current_player(t.game); }), kit::kErrorlevelFileError);
+  EXPECT_NE(t.text().find("Player Data File Full -- Inform SysOp\n\r"), std::string::npos);
+  EXPECT_NE(
+      t.read_file("DOOR.LOG").find("file error: append NOCTRA.PLR at slot 32768: File too large"),
+      std::string::npos);
+}
+
+// A read or write the game goes on after still leaves its line in the log.
+TEST(SaveFaults, FailuresTheCallGoesOnAfterAreLogged) {
+  struct Case {
+    const char* name;
+    const char* file;
+    FileOp op;
+    void (*run)(Game&);
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a search", "NOCTRA.PLR", FileOp::Read,
+       [](Game& g) { (void)players_whose_handle(g, [](std::string_view) { return true; }); },
+       "file error: read NOCTRA.PLR: Input/output error; the search saw only the records "
+       "before it"},
+      {"the presence file", "NODE0001.DAT", FileOp::Write, [](Game& g) { write_presence(g, 1); },
+       "file error: write NODE0001.DAT: Input/output error; other nodes do not see slot 1 in "
+       "the game here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveFaults t;
+    t.game.node_number = 1;
+    t.files.fail(c.op, c.file, 1, Fault::IoError, kEveryCallAfter);
+    EXPECT_EQ(t.run([&] { c.run(t.game); }), std::nullopt);
+    EXPECT_NE(t.read_file("DOOR.LOG").find(c.logged), std::string::npos) << t.read_file("DOOR.LOG");
+  }
 }
 
 TEST(SaveFaults, TheLockThatCannotBeTakenOrDroppedDelaysButBlocksNothing) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -11,8 +12,8 @@
 
 #include "game/game.h"
 #include "kit/markup.h"
-#include "output/exit_to_bbs.h"
 #include "output/screen_helpers.h"
+#include "players/file_failure.h"
 #include "players/file_lock.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
@@ -65,14 +66,13 @@ std::vector<SlotRecord> players_whose_handle(
   FileLock lock(game, kPlayerFile);
   FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
   if (!file.is_open()) {
-    game.door.printf("`white`Player Data File Not Found!\n\r");
-    lock.release();
-    exit_to_bbs(game);
+    give_up_on_file(game, {kPlayerFile, "open", -1, errno},
+                    "`white`Player Data File Not Found!\n\r", lock);
   }
   std::vector<SlotRecord> found;
   // Slots are 16-bit: records past the last one a slot can name are not reached.
   constexpr int64_t kReachable = int64_t{std::numeric_limits<int16_t>::max()} + 1;
-  for_each_record_block(
+  const bool read_whole = for_each_record_block(
       file,
       [&](const unsigned char* records, std::size_t count, int64_t first) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -88,6 +88,10 @@ std::vector<SlotRecord> players_whose_handle(
         }
       },
       kReachable);
+  if (!read_whole) {
+    log_file_failure(game, {kPlayerFile, "read", -1, errno},
+                     "the search saw only the records before it");
+  }
   return found;
 }
 

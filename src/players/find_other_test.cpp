@@ -175,7 +175,7 @@ TEST_F(FindOther, CallerIsAskedWithThePlayerFileUnlocked) {
 TEST_F(FindOther, MissingFileEndsTheDoor) {
   std::filesystem::remove(t.path("NOCTRA.PLR"));
   t.types(" ");
-  EXPECT_EQ(t.run([&] { find("ra"); }), 0);
+  EXPECT_EQ(t.run([&] { find("ra"); }), kit::kErrorlevelFileError);
   EXPECT_NE(t.text().find("Player Data File Not Found!\n\r"), std::string::npos);
   EXPECT_FALSE(lock_present(t));
 }

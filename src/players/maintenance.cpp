@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "game/game.h"
-#include "output/exit_to_bbs.h"
 #include "output/game_log.h"
+#include "players/file_failure.h"
 #include "players/file_lock.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
@@ -150,16 +150,21 @@ void mark_expired_in_place(Game& game) {
   // One pass finds them; only those records are read again and written.
   Ages ages(game);
   std::vector<int64_t> expired;
-  for_each_record_block(file, [&](const unsigned char* records, std::size_t count, int64_t first) {
-    for (std::size_t i = 0; i < count; ++i) {
-      const int64_t slot = first + static_cast<int64_t>(i);
-      const unsigned char* record = records + i * kPlayerRecordSize;
-      if (deleted_at(record) || ages.of(last_played_at(record)) <= game.inactive_expire_days) {
-        continue;
-      }
-      if (playing.count(static_cast<int32_t>(slot)) == 0) expired.push_back(slot);
-    }
-  });
+  const bool read_whole = for_each_record_block(
+      file, [&](const unsigned char* records, std::size_t count, int64_t first) {
+        for (std::size_t i = 0; i < count; ++i) {
+          const int64_t slot = first + static_cast<int64_t>(i);
+          const unsigned char* record = records + i * kPlayerRecordSize;
+          if (deleted_at(record) || ages.of(last_played_at(record)) <= game.inactive_expire_days) {
+            continue;
+          }
+          if (playing.count(static_cast<int32_t>(slot)) == 0) expired.push_back(slot);
+        }
+      });
+  if (!read_whole) {
+    log_file_failure(game, {kPlayerFile, "read", -1, errno},
+                     "only the records before it were looked at for expiry");
+  }
   int marked = 0;
   for (const int64_t slot : expired) {
     std::optional<PlayerRecord> record = read_record(file, slot);
@@ -239,10 +244,10 @@ void run_maintenance(Game& game) {
     FileHandle temp =
         FileHandle::open(game.files(), game.path(kTempFile), O_WRONLY | O_CREAT | O_TRUNC);
     if (!temp.is_open()) {
+      const int error = errno;
       file.close();
-      lock.release();
-      game.door.printf("Error while creating a temporary data file\n\r");
-      exit_to_bbs(game);
+      give_up_on_file(game, {kTempFile, "create", -1, error},
+                      "Error while creating a temporary data file\n\r", lock);
     }
     const CloseUp close_up = what_to_close_up(game, file);
     if (close_up == CloseUp::Unreadable) {

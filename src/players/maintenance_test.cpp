@@ -167,7 +167,7 @@ TEST_F(Maintenance, NoTemporaryFileEndsTheDoorWithThePlayersUntouched) {
   const std::string before = t.read_file("NOCTRA.PLR");
   std::filesystem::create_directory(t.path("NOCTRA.TMP"));  // cannot be opened for writing
   t.types(" ");
-  EXPECT_EQ(t.run([&] { run_maintenance(t.game); }), 0);
+  EXPECT_EQ(t.run([&] { run_maintenance(t.game); }), kit::kErrorlevelFileError);
   EXPECT_NE(t.text().find("Error while creating a temporary data file\n\r"), std::string::npos);
   EXPECT_EQ(t.read_file("NOCTRA.PLR"), before);
   EXPECT_FALSE(lock_present(t));
@@ -214,7 +214,7 @@ TEST_F(Maintenance, ATemporaryFileThatCannotBeMadeEndsTheDoor) {
     const std::string before = g.read_file("NOCTRA.PLR");
     files.fail(FileOp::Open, "NOCTRA.TMP", 1, fault);
     g.types(" ");
-    EXPECT_EQ(g.run([&] { run_maintenance(g.game); }), 0);
+    EXPECT_EQ(g.run([&] { run_maintenance(g.game); }), kit::kErrorlevelFileError);
     EXPECT_NE(g.text().find("Error while creating a temporary data file\n\r"), std::string::npos);
     EXPECT_EQ(g.read_file("NOCTRA.PLR"), before);
     EXPECT_FALSE(lock_present(g));

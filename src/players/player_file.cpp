@@ -4,11 +4,12 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 
 #include "game/game.h"
-#include "output/exit_to_bbs.h"
+#include "players/file_failure.h"
 #include "players/file_lock.h"
 #include "players/player_io.h"
 #include "players/presence.h"
@@ -18,10 +19,11 @@ namespace {
 constexpr const char* kWriteFailed = "`white`Player Data File Not Found -- Inform SysOp\n\r";
 constexpr const char* kReadFailed = "`white`Player Data File Not Found!\n\r";
 
-[[noreturn]] void give_up(Game& game, FileLock& lock, const char* message) {
-  game.door.printf("%s", message);
-  lock.release();
-  exit_to_bbs(game);
+// A save that cannot be made: what failed goes into the log (errno is the failed call's),
+// the caller gets the line, and the call ends.
+[[noreturn]] void give_up(Game& game, FileLock& lock, std::string_view operation, int64_t slot,
+                          const char* line = kWriteFailed) {
+  give_up_on_file(game, {kPlayerFile, operation, slot, errno}, line, lock);
 }
 
 int32_t clamp32(int64_t value) {
@@ -44,21 +46,21 @@ bool keep_bank_changes(Game& game, const FileHandle& file) {
 
 // Writes the current player at its slot in the open file, under a lock the caller holds.
 void write_current(Game& game, FileLock& lock, const FileHandle& file) {
-  if (!keep_bank_changes(game, file)) give_up(game, lock, kWriteFailed);
+  if (!keep_bank_changes(game, file)) give_up(game, lock, "read", game.current_slot);
   if (!write_record_or_undo(file, game.current_slot, game.current)) {
-    give_up(game, lock, kWriteFailed);
+    give_up(game, lock, "write", game.current_slot);
   }
   game.current_bank_on_disk = game.current.bank;
 }
 
 FileHandle open_for_writing(Game& game, FileLock& lock) {
   FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDWR);
-  if (!file.is_open()) give_up(game, lock, kWriteFailed);
+  if (!file.is_open()) give_up(game, lock, "open", -1);
   return file;
 }
 
 void close_written(Game& game, FileLock& lock, FileHandle& file) {
-  if (!file.close()) give_up(game, lock, kWriteFailed);
+  if (!file.close()) give_up(game, lock, "close", -1);
 }
 
 bool same_character(const PlayerRecord& a, const PlayerRecord& b) {
@@ -77,7 +79,9 @@ void save_current_player(Game& game) {
 void save_other_player(Game& game) {
   FileLock lock(game, kPlayerFile);
   FileHandle file = open_for_writing(game, lock);
-  if (!write_record_or_undo(file, game.other_slot, game.other)) give_up(game, lock, kWriteFailed);
+  if (!write_record_or_undo(file, game.other_slot, game.other)) {
+    give_up(game, lock, "write", game.other_slot);
+  }
   close_written(game, lock, file);
 }
 
@@ -85,22 +89,31 @@ Credit transfer_to_other_bank(Game& game, int32_t amount) {
   FileLock lock(game, kPlayerFile);
   FileHandle file = open_for_writing(game, lock);
   auto stored = read_record(file, game.other_slot);
-  if (!stored && record_count(file) > game.other_slot) give_up(game, lock, kWriteFailed);
+  if (!stored && record_count(file) > game.other_slot) give_up(game, lock, "read", game.other_slot);
   if (!stored || !same_character(*stored, game.other)) return Credit::Gone;
   const int64_t sum = int64_t{stored->bank} + amount;
   if (sum > std::numeric_limits<int32_t>::max()) return Credit::TooMuch;
   const SlotUndo undo_credit(file, game.other_slot);
   stored->bank = static_cast<int32_t>(sum);
-  if (!write_record_or_undo(file, game.other_slot, *stored)) give_up(game, lock, kWriteFailed);
+  if (!write_record_or_undo(file, game.other_slot, *stored)) {
+    give_up(game, lock, "write", game.other_slot);
+  }
   // The debit under the same lock: if it cannot be written, neither is the credit, so no
   // money is made.
   const PlayerRecord before = game.current;
   game.current.bank = static_cast<int32_t>(game.current.bank - amount);
-  if (!keep_bank_changes(game, file) ||
-      !write_record_or_undo(file, game.current_slot, game.current)) {
+  const char* failed = nullptr;
+  if (!keep_bank_changes(game, file)) {
+    failed = "read";
+  } else if (!write_record_or_undo(file, game.current_slot, game.current)) {
+    failed = "write";
+  }
+  if (failed) {
+    const int error = errno;
     undo_credit.restore();
     game.current = before;
-    give_up(game, lock, kWriteFailed);
+    errno = error;
+    give_up(game, lock, failed, game.current_slot);
   }
   game.current_bank_on_disk = game.current.bank;
   close_written(game, lock, file);
@@ -113,10 +126,11 @@ void append_current_player(Game& game) {
   FileHandle file = open_for_writing(game, lock);
   const int64_t slot = record_count(file);
   if (slot > std::numeric_limits<int16_t>::max()) {
-    give_up(game, lock, "`white`Player Data File Full -- Inform SysOp\n\r");
+    errno = EFBIG;  // no slot number names a record past the last one
+    give_up(game, lock, "append", slot, "`white`Player Data File Full -- Inform SysOp\n\r");
   }
   game.current_slot = static_cast<int16_t>(slot);
-  if (!write_record_or_undo(file, slot, game.current)) give_up(game, lock, kWriteFailed);
+  if (!write_record_or_undo(file, slot, game.current)) give_up(game, lock, "write", slot);
   close_written(game, lock, file);
   game.current_bank_on_disk = game.current.bank;
   // Under the lock, so no maintenance elsewhere moves the new record before it counts
@@ -127,7 +141,7 @@ void append_current_player(Game& game) {
 void reload_current_player(Game& game) {
   FileLock lock(game, kPlayerFile);
   FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
-  if (!file.is_open()) give_up(game, lock, kReadFailed);
+  if (!file.is_open()) give_up(game, lock, "open", -1, kReadFailed);
   if (auto record = read_record(file, game.current_slot)) {
     game.current = *record;
     game.current_bank_on_disk = game.current.bank;

@@ -77,7 +77,7 @@ TEST(PlayerFile, MissingFileEndsTheDoorWithItsLineAndNoLockLeft) {
     SCOPED_TRACE(c.name);
     TestGame t;
     t.types(" ");
-    EXPECT_EQ(t.run([&] { c.operation(t.game); }), 0);
+    EXPECT_EQ(t.run([&] { c.operation(t.game); }), kit::kErrorlevelFileError);
     EXPECT_NE(t.text().find(c.line), std::string::npos) << t.text();
     EXPECT_NE(t.text().find("Press Any Key to Return to Test BBS"), std::string::npos);
     EXPECT_FALSE(lock_present(t));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 int64_t record_count(const FileHandle& file) {
@@ -54,7 +55,9 @@ void SlotUndo::restore() const {
 bool write_record_or_undo(const FileHandle& file, int64_t slot, const PlayerRecord& record) {
   const SlotUndo undo(file, slot);
   if (write_record(file, slot, record)) return true;
+  const int error = errno;  // the write's, which the undo's own calls must not hide
   undo.restore();
+  errno = error;
   return false;
 }
 

@@ -15,7 +15,7 @@
 // The number of whole records in the file; a partly written last record is not counted.
 int64_t record_count(const FileHandle& file);
 std::optional<PlayerRecord> read_record(const FileHandle& file, int64_t slot);
-bool write_record(const FileHandle& file, int64_t slot, const PlayerRecord& record);
+[[nodiscard]] bool write_record(const FileHandle& file, int64_t slot, const PlayerRecord& record);
 // What a write at a slot would change, kept so that a write that fails partway can be
 // taken back: the record that was there, and the file's size.
 class SlotUndo {
@@ -31,7 +31,9 @@ class SlotUndo {
   off_t size_ = -1;
 };
 // write_record, but a failed write leaves the slot as it was: no half-written record.
-bool write_record_or_undo(const FileHandle& file, int64_t slot, const PlayerRecord& record);
+// errno stays the failed write's.
+[[nodiscard]] bool write_record_or_undo(const FileHandle& file, int64_t slot,
+                                        const PlayerRecord& record);
 // Every byte of the file from its start, in whole records.
 // failed, when given, tells a read error (the records after it are missing) from the end.
 std::vector<unsigned char> read_whole_records(const FileHandle& file, bool* failed = nullptr);
@@ -45,10 +47,11 @@ void take_mode_and_owner(const FileHandle& file, const std::filesystem::path& ol
 // block to use(records, count, first_slot): one pass over a large file without holding
 // all of it in memory. Only the first `most` records are read. False when a read failed:
 // the records after it were not seen.
-bool for_each_record_block(const FileHandle& file,
-                           const std::function<void(const unsigned char* records, std::size_t count,
-                                                    int64_t first_slot)>& use,
-                           int64_t most = std::numeric_limits<int64_t>::max());
+[[nodiscard]] bool for_each_record_block(
+    const FileHandle& file,
+    const std::function<void(const unsigned char* records, std::size_t count, int64_t first_slot)>&
+        use,
+    int64_t most = std::numeric_limits<int64_t>::max());
 // The first slot whose bbs_name is caller_name (letters in either case), with its record
 // in found; -1 when none. Only slots a 16-bit slot number can hold are looked at.
 int32_t find_caller(const FileHandle& file, std::string_view caller_name, PlayerRecord& found);

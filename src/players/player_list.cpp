@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "kit/markup.h"
 #include "output/screen_helpers.h"
+#include "players/file_failure.h"
 #include "players/file_lock.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
@@ -71,12 +72,17 @@ bool read_listing(Game& game, Listing& listing) {
   FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
   if (!file.is_open()) return false;
   listing.entries.reserve(static_cast<std::size_t>(record_count(file)));
-  for_each_record_block(file, [&](const unsigned char* records, std::size_t count, int64_t first) {
+  const bool read_whole = for_each_record_block(file, [&](const unsigned char* records,
+                                                          std::size_t count, int64_t first) {
     for (std::size_t i = 0; i < count; ++i) {
       listing.entries.push_back(entry_of(records + i * kPlayerRecordSize,
                                          static_cast<int32_t>(first + static_cast<int64_t>(i))));
     }
   });
+  if (!read_whole) {
+    log_file_failure(game, {kPlayerFile, "read", -1, errno},
+                     "the list shows only the players before it");
+  }
   listing.nodes = nodes_by_slot(game);
   return true;
 }

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "game/game.h"
+#include "players/file_failure.h"
 #include "players/player_io.h"
 #include "players/presence_claim.h"
 
@@ -55,17 +56,25 @@ std::optional<int16_t> node_in_file_name(std::string_view name, std::string_view
   return static_cast<int16_t>(node);
 }
 
+namespace {
+
+bool put_presence(Game& game, const std::string& name, std::string_view text) {
+  if (game.presence.held()) return game.presence.write(text);
+  FileHandle file = FileHandle::open(game.files(), game.path(name), O_WRONLY | O_CREAT | O_TRUNC);
+  return file.is_open() && file.write_all(text.data(), text.size());
+}
+
+}  // namespace
+
 void write_presence(Game& game, int16_t slot) {
-  char text[16];
-  const int length = std::snprintf(text, sizeof text, "%d", slot);
-  if (game.presence.held()) {
-    game.presence.write(std::string_view(text, static_cast<std::size_t>(length)));
-    return;
+  const std::string name = presence_file_name(game.node_number);
+  const std::string text = std::to_string(slot);
+  // Not the caller's concern: the node then counts as free, as one that could not claim
+  // its file does.
+  if (!put_presence(game, name, text)) {
+    log_file_failure(game, {name, "write", -1, errno},
+                     "other nodes do not see slot " + text + " in the game here");
   }
-  FileHandle file = FileHandle::open(game.files(), game.path(presence_file_name(game.node_number)),
-                                     O_WRONLY | O_CREAT | O_TRUNC);
-  if (!file.is_open()) return;  // not reported: the node then counts as free
-  (void)file.write_all(text, static_cast<std::size_t>(length));
 }
 
 std::vector<Presence> players_online(Game& game) {

@@ -37,7 +37,7 @@ class PresenceClaim {
   // The system's error number behind Stuck or NotCreated.
   int error() const { return error_; }
   // Rewrites the file's content in place; false when nothing is held or the write failed.
-  bool write(std::string_view text);
+  [[nodiscard]] bool write(std::string_view text);
   // Removes the file and lets the lock go; nothing when nothing is held.
   void release();
 

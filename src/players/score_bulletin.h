@@ -55,13 +55,13 @@ std::vector<PlayerRecord> stored_players(Game& game);
 
 // Reads NOCTRA.PLR under its lock and writes the three files into dir, each by a
 // rename so that a reader never sees half a bulletin. False with a reason in error.
-bool write_bulletins(Game& game, const std::filesystem::path& dir, int top, std::string& error,
-                     const HtmlSection& more = {});
+[[nodiscard]] bool write_bulletins(Game& game, const std::filesystem::path& dir, int top,
+                                   std::string& error, const HtmlSection& more = {});
 // The same from records already read, so that another table beside them shows the same
 // moment of the file.
-bool write_bulletins_of(Game& game, const std::vector<PlayerRecord>& records,
-                        const std::filesystem::path& dir, int top, std::string& error,
-                        const HtmlSection& more = {});
+[[nodiscard]] bool write_bulletins_of(Game& game, const std::vector<PlayerRecord>& records,
+                                      const std::filesystem::path& dir, int top, std::string& error,
+                                      const HtmlSection& more = {});
 // The door's start-up writes the bulletins of game.bulletin_dir once a day: true when
 // that is set and they were not yet written today.
 bool daily_bulletins_due(Game& game);

@@ -49,7 +49,8 @@ std::optional<int> configured_expiry(Command& c) {
   std::optional<int> days;
   kit::KitConfig ignored;
   const bool read = kit::read_config_file(
-      c.game().path(name), ignored, [&](const std::string& keyword, const std::string& value) {
+      c.game().path(name), ignored,
+      [&](const std::string& keyword, const std::string& value, const kit::ConfigPlace&) {
         if (keyword == "INACTIVEEXPIRE") days = number_in(value, 0, 32767);
       });
   if (!read && c.has("--config")) {

@@ -13,7 +13,7 @@
 namespace sysop {
 
 // Every whole record of NOCTRA.PLR, read under its lock; false when there is no file.
-bool read_players(Game& game, std::vector<PlayerRecord>& records);
+[[nodiscard]] bool read_players(Game& game, std::vector<PlayerRecord>& records);
 // Says there is no player file; the status to return.
 int no_player_file(Command& c);
 // The slot that text names: digits are a slot; otherwise a whole handle, else a whole

@@ -411,9 +411,9 @@ TEST(PlayersGuide, KeepsEveryHeadingOnThePageOfItsText) {
 TEST(SampleConfig, ReadsAsTheGameDefaultsAndLeavesLocalModeOff) {
   kit::KitConfig config;
   std::map<std::string, std::string> seen;
-  ASSERT_TRUE(
-      kit::read_config_file(kGameDir + "NOCTRA01.CFG", config,
-                            [&](const std::string& k, const std::string& v) { seen[k] = v; }));
+  ASSERT_TRUE(kit::read_config_file(
+      kGameDir + "NOCTRA01.CFG", config,
+      [&](const std::string& k, const std::string& v, const kit::ConfigPlace&) { seen[k] = v; }));
   EXPECT_EQ(seen["MOVES"], "25");
   EXPECT_EQ(seen["INACTIVEEXPIRE"], "30");
   EXPECT_FALSE(config.local_mode) << "a shipped node must wait for its caller, not play locally";

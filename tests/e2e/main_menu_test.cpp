@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,29 @@ TEST(MainMenuEndToEnd, SheetExpertModeAPaidVisitAndQuit) {
   ASSERT_EQ(dir.read("NOCTRA.PLR").size(), kPlayerRecordSize);
   EXPECT_EQ(saved[0].moves, 9);
   EXPECT_EQ(std::string(text_of(saved[0].handle)), "Nightshade");
+}
+
+// A save the disk refuses ends the visit with the game's line, the failure in the log
+// and an errorlevel that tells the BBS it was no ordinary end.
+TEST(MainMenuEndToEnd, AFailedSaveEndsWithTheFileErrorsErrorlevel) {
+  e2e::GameDir dir;
+  dir.write_local_config(1);
+  dir.write_players({sysop_with_ten_moves()});
+  e2e::DoorProcess door(dir, e2e::at_time("@2025-12-22 21:00:00", e2e::with_args({"-N1"})));
+  ASSERT_TRUE(e2e::enter_main_menu(door));
+  // What stands where the player file was cannot be opened for writing.
+  dir.remove("NOCTRA.PLR");
+  std::filesystem::create_directory(dir.path("NOCTRA.PLR"));
+  door.type("q");
+  ASSERT_TRUE(door.wait_for_output("Are you sure you want to QUIT? (Y/N) "));
+  door.type("y");
+  ASSERT_TRUE(door.wait_for_output("Player Data File Not Found -- Inform SysOp"));
+  ASSERT_TRUE(e2e::return_to_bbs(door));
+  EXPECT_EQ(door.wait_exit(), 10);
+  const std::string log = dir.read("DOOR.LOG");
+  EXPECT_THAT(log, HasSubstr("file error: open NOCTRA.PLR: Is a directory"));
+  EXPECT_THAT(log, HasSubstr("exit (file error), errorlevel 10"));
+  EXPECT_FALSE(dir.exists("NOCTRA.PLX"));
 }
 
 // Cursor and function keys come as ESC [ ... or ESC O x in one write, as a terminal sends

@@ -13,10 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   t->write_file("NOCTRA01.CFG", bytes);
   kit::KitConfig config;
   Game& game = t->game;
-  kit::read_config_file(t->path("NOCTRA01.CFG"), config,
-                        [&game](const std::string& keyword, const std::string& value) {
-                          on_config_line(game, keyword, value);
-                        });
+  kit::read_config_file(
+      t->path("NOCTRA01.CFG"), config,
+      [&game](const std::string& keyword, const std::string& value, const kit::ConfigPlace& place) {
+        on_config_line(game, keyword, value, place);
+      });
   // Each line once more on its own, as the kit's pieces see it.
   std::size_t at = 0;
   while (at <= bytes.size()) {

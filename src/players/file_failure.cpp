@@ -1,0 +1,27 @@
+#include "players/file_failure.h"
+
+#include <cstring>
+
+#include "game/game.h"
+#include "output/exit_to_bbs.h"
+#include "output/game_log.h"
+#include "players/file_lock.h"
+
+std::string describe(const FileFailure& failure) {
+  std::string text(failure.operation);
+  text += ' ';
+  text += failure.file;
+  if (failure.slot >= 0) text += " at slot " + std::to_string(failure.slot);
+  return text + ": " + std::strerror(failure.error);
+}
+
+void log_file_failure(Game& game, const FileFailure& failure, std::string_view consequence) {
+  log_line(game, "file error: " + describe(failure) + "; " + std::string(consequence));
+}
+
+void give_up_on_file(Game& game, const FileFailure& failure, const char* line, FileLock& lock) {
+  log_line(game, "file error: " + describe(failure));
+  game.door.printf("%s", line);
+  lock.release();
+  exit_to_bbs(game, kit::kErrorlevelFileError, kit::ExitReason::FileError);
+}
