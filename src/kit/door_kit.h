@@ -67,6 +67,10 @@ struct KitSettings {
   std::string status_title;           // shown on the sysop's status line
   bool rip_clear_reset_only = true;   // clearing a RIP screen sends only the RIP reset
   bool read_door_information = true;  // tests that fill the session themselves turn it off
+  // The caller's socket as the program's command line names it, for BBSes that pass it
+  // there and write a drop file that does not say (comm type 0): the call is then taken
+  // as a DOOR32.SYS of comm type 2 with this handle would give it. -1: none.
+  int caller_socket = -1;
 };
 
 class OutputBatch;
@@ -86,6 +90,9 @@ class DoorKit {
   // Where the configuration, drop file (without BBSDir), display files and log are
   // looked for. Becomes DoorDir when the configuration names one.
   std::filesystem::path dir = ".";
+  // The directory the program was started in, when the game's is another: a drop file
+  // is looked for there too (never anything written). Empty: the same as dir.
+  std::filesystem::path start_dir;
 
   // Uses this line instead of choosing one from the drop file (tests, and main's
   // local console when LocalMode is known before init).
@@ -195,8 +202,10 @@ class DoorKit {
   void read_configuration();
   void read_door_information();
   // BBSDir (its node placeholder filled), else a node directory the BBS names in the
-  // environment, then the door's own directory.
+  // environment, then the start directory, then the door's own directory.
   std::vector<std::filesystem::path> drop_file_dirs() const;
+  // settings.caller_socket, when given, over what the drop file says of the line.
+  void take_named_socket();
   void choose_connection();
   void settle_node();
   void apply_late_settings();

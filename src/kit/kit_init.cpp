@@ -11,6 +11,7 @@
 
 #include "kit/door_kit.h"
 #include "kit/drop_file.h"
+#include "kit/drop_text.h"
 #include "kit/local_console.h"
 #include "kit/serial_connection.h"
 #include "kit/signals.h"
@@ -96,11 +97,20 @@ void DoorKit::read_door_information() {
       drop_file_ = found.file.string();
       if (found.node > 0)
         session.kit_node = static_cast<int16_t>(found.node > 32767 ? 32767 : found.node);
+      take_named_socket();
       return;
     }
     problems += (problems.empty() ? "" : "; ") + found.message;
   }
   end_for_missing_drop_file(problems);
+}
+
+void DoorKit::take_named_socket() {
+  if (settings.caller_socket < 0) return;
+  session.comm_type = 2;
+  session.comm_handle = settings.caller_socket;
+  // A drop file of comm type 0 says "local" for every caller of such a BBS.
+  if (session.connect_speed == 0) session.connect_speed = kAssumedRemoteSpeed;
 }
 
 std::vector<std::filesystem::path> DoorKit::drop_file_dirs() const {
@@ -110,6 +120,11 @@ std::vector<std::filesystem::path> DoorKit::drop_file_dirs() const {
   for (const char* variable : {"SBBSNODE"}) {
     const char* named = std::getenv(variable);
     if (named != nullptr && *named != '\0') dirs.emplace_back(named);
+  }
+  // A BBS that starts its doors in the node's own directory leaves the drop file there.
+  std::error_code error;
+  if (!start_dir.empty() && !std::filesystem::equivalent(start_dir, dir, error)) {
+    dirs.push_back(start_dir);
   }
   dirs.push_back(dir);
   return dirs;
@@ -139,7 +154,8 @@ void DoorKit::choose_connection() {
   } else if (named_line && session.comm_type == 2) {
     struct stat info {};
     if (fstat(handle, &info) != 0 || !S_ISSOCK(info.st_mode)) {
-      end_for_unusable_line("DOOR32.SYS names socket " + std::to_string(handle) +
+      end_for_unusable_line((settings.caller_socket >= 0 ? "the command line" : "DOOR32.SYS") +
+                            std::string(" names socket ") + std::to_string(handle) +
                             ", which is no open socket of the door");
     }
     connection_ = std::make_unique<TelnetConnection>(handle);

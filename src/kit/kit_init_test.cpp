@@ -238,6 +238,109 @@ TEST_F(KitStart, DoorDirBecomesTheWorkingDirectory) {
   EXPECT_EQ(door.dir, ".");
 }
 
+// A BBS that starts the door in the node's directory with the drop file, the game's
+// files elsewhere.
+TEST_F(KitStart, DropFileInTheStartDirectoryBeforeTheGameDirectory) {
+  struct Case {
+    const char* config;
+    bool in_start;
+    bool in_game;
+    std::string caller;  // empty: none found
+  };
+  const Case cases[] = {
+      {"", true, false, "From Start"},
+      {"", true, true, "From Start"},
+      {"", false, true, "From Game"},
+      {"BBSDir bbs\n", true, true, "From Bbs"},  // BBSDir names the only place
+      {"BBSDir nowhere\n", true, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.config) + (c.in_start ? " start" : "") + (c.in_game ? " game" : ""));
+    TempDir temp;
+    const std::filesystem::path start = temp.path() / "node3";
+    const std::filesystem::path game = temp.path() / "game";
+    for (const auto& d : {start, game, game / "bbs"}) std::filesystem::create_directories(d);
+    auto drop = [](const std::filesystem::path& file, const std::string& name) {
+      std::ofstream(file) << "COM1:\n38400\n8\n3\nY\nY\nY\nY\nY\n" << name << "\n";
+    };
+    if (c.in_start) drop(start / "door.sys", "From Start");
+    if (c.in_game) drop(game / "DOOR.SYS", "From Game");
+    drop(game / "bbs" / "DOOR.SYS", "From Bbs");
+    std::ofstream(game / "NOCTRA03.CFG") << c.config;
+    FakeClock fresh_clock;
+    DoorKit fresh(fresh_clock);
+    fresh.dir = game;
+    fresh.start_dir = start;
+    fresh.settings.config_file = "NOCTRA03.CFG";
+    fresh.use_connection(std::make_unique<ScriptedConnection>());
+    ::testing::internal::CaptureStderr();
+    std::optional<int> level;
+    try {
+      fresh.init();
+    } catch (const DoorExit& done) {
+      level = done.errorlevel;
+    }
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(level, c.caller.empty() ? std::optional<int>(kErrorlevelNoDropFile) : std::nullopt);
+    if (!c.caller.empty()) {
+      EXPECT_EQ(fresh.session.caller_name, c.caller);
+    }
+    EXPECT_FALSE(std::filesystem::exists(start / "DOOR.LOG"));
+  }
+}
+
+// A BBS that names the caller's socket on the door's command line and writes a drop file
+// of comm type 0 for every caller.
+TEST_F(KitStart, SocketNamedOnTheCommandLineMakesTheCallRemote) {
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* config;
+    int socket;
+    int comm_type;
+    int32_t speed;
+  };
+  const std::string door32 = "0\n4\n115200\nA Test BBS\n7\nJane Doe\nJane\n50\n45\n1\n3\n";
+  const std::string door_sys_text = "COM1:\n19200\n8\n3\n";
+  const Case cases[] = {
+      {"door32.sys", door32, "", 7, 2, 38400},  // the file's "local" is not this call's
+      {"door32.sys", door32, "", -1, 0, 0},
+      {"DOOR.SYS", door_sys_text + "Y\nY\nY\nY\nY\nJane Doe\n", "", 7, 2, 19200},
+      {"door32.sys", door32, "LocalMode\nSysopName Night Owl\n", 7, -1, 0},  // the sysop's own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " socket " + std::to_string(c.socket) + " " + c.config);
+    TempDir temp;
+    std::ofstream(temp.path() / c.file) << c.text;
+    std::ofstream(temp.path() / "NOCTRA03.CFG") << c.config;
+    FakeClock fresh_clock;
+    DoorKit fresh(fresh_clock);
+    fresh.dir = temp.path();
+    fresh.settings.config_file = "NOCTRA03.CFG";
+    fresh.settings.caller_socket = c.socket;
+    fresh.use_connection(std::make_unique<ScriptedConnection>());
+    fresh.init();
+    EXPECT_EQ(fresh.session.comm_type, c.comm_type);
+    EXPECT_EQ(fresh.session.comm_handle, c.comm_type == 2 ? c.socket : -1);
+    EXPECT_EQ(fresh.session.connect_speed, c.speed);
+  }
+}
+
+TEST_F(KitStart, SocketNamedOnTheCommandLineMustBeOpen) {
+  write("door32.sys", "0\n4\n115200\nA Test BBS\n7\nJane Doe\nJane\n50\n45\n1\n3\n");
+  door.settings.caller_socket = 250;
+  inject_line = false;
+  ::testing::internal::CaptureStderr();
+  const std::optional<int> level = start();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(level, kErrorlevelNoDropFile);
+  EXPECT_NE(err.find("NOCTRA: cannot start: the command line names socket 250, which is no open "
+                     "socket of the door."),
+            std::string::npos)
+      << err;
+  EXPECT_NE(read("DOOR.LOG").find("the command line names socket 250"), std::string::npos);
+}
+
 TEST_F(KitStart, BBSDirWithTheNodeThenTheBBSNodeDirectoryThenTheDoorDirectory) {
   door_sys("bbs/node3/DOOR.SYS", "3", "45");
   write("NOCTRA03.CFG", "BBSDir bbs/node{node}\nCallerName Handle\n");
