@@ -119,7 +119,12 @@ class Door:
         for k in ("TASK", "FAKETIME", "LD_PRELOAD"):
             e.pop(k, None)
         e.update(env or {})
-        self.proc = subprocess.Popen([MEASURED, binary, "-N%d" % node], cwd=game_dir, env=e,
+        # Linked beside the game's files, as a sysop installs it: a door started without
+        # its node's configuration in the start directory takes the program's directory.
+        program = os.path.join(game_dir, "noctra")
+        if not os.path.lexists(program):
+            os.symlink(binary, program)
+        self.proc = subprocess.Popen([MEASURED, program, "-N%d" % node], cwd=game_dir, env=e,
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, bufsize=0)
         self.rusage = None

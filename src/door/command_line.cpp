@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -20,23 +21,76 @@ int16_t leading_number(std::string_view text) {
   return static_cast<int16_t>(value);
 }
 
+bool is_long_option(std::string_view arg) {
+  return arg.size() >= 2 && arg[0] == '-' && arg[1] == '-';
+}
+
+// A descriptor number: digits only, few enough to fit an int.
+bool read_descriptor(std::string_view text, int& fd) {
+  if (text.empty() || text.size() > 9) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  fd = value;
+  return true;
+}
+
+// Takes the long option at argv[i] (and its value, "--dir DIR" or "--dir=DIR") into
+// line; i moves past what it took. Sets line.problem when it cannot be used.
+void take_long_option(int argc, const char* const* argv, int& i, CommandLine& line) {
+  std::string_view arg = argv[i];
+  std::string_view name = arg;
+  std::string_view value;
+  bool has_value = false;
+  if (const auto equals = arg.find('='); equals != std::string_view::npos) {
+    name = arg.substr(0, equals);
+    value = arg.substr(equals + 1);
+    has_value = true;
+  }
+  if (name != "--dir" && name != "--socket") {
+    line.problem = "unknown option " + std::string(name) + " (the options are -N<node>, " +
+                   "-L<0, 1 or 2>, --dir DIR and --socket N)";
+    return;
+  }
+  if (!has_value && i + 1 < argc) {
+    value = argv[++i];
+    has_value = true;
+  }
+  if (name == "--dir") {
+    if (value.empty()) line.problem = "--dir needs the game directory";
+    line.game_dir = value;
+  } else if (!has_value || !read_descriptor(value, line.caller_socket)) {
+    line.problem = "--socket needs the number of the caller's socket (" +
+                   (has_value ? "not \"" + std::string(value) + "\"" : std::string("none given")) +
+                   ")";
+    line.caller_socket = -1;
+  }
+}
+
 }  // namespace
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
   CommandLine line;
-  const int count = argc - 1 < 2 ? argc - 1 : 2;
-  for (int i = 1; i <= count; ++i) {
-    std::string_view arg = argv[i];
+  std::vector<std::string_view> switches;
+  for (int i = 1; i < argc && line.problem.empty(); ++i) {
+    if (is_long_option(argv[i])) {
+      take_long_option(argc, argv, i, line);
+    } else if (switches.size() < 2) {
+      switches.emplace_back(argv[i]);
+    }
+  }
+  for (std::string_view arg : switches) {
     if (second_upper(arg) != 'L') continue;
     char level = arg.size() >= 3 ? arg[2] : '\0';
     if (level < '0' || level > '2') {
       line.bad_language_switch = true;
-      return line;
+      break;
     }
     line.language_override = static_cast<int16_t>(level - '0');
   }
-  for (int i = 1; i <= count; ++i) {
-    std::string_view arg = argv[i];
+  for (std::string_view arg : switches) {
     if (second_upper(arg) == 'N') line.node = leading_number(arg.substr(2));
   }
   return line;

@@ -23,8 +23,8 @@ TEST(CommandLine, SwitchesAsTheBbsMayGiveThem) {
   const Case cases[] = {
       {{"-L2", "-N5"}, 2, 5, false},
       {{"-N5", "-L2"}, 2, 5, false},
-      {{"-N5", "-L7"}, -1, 0, true},  // -L is checked before any node is read
-      {{"-L", "-N5"}, -1, 0, true},   // the end of the argument is not 0, 1 or 2
+      {{"-N5", "-L7"}, -1, 5, true},  // start-up stops at the -L, the node not taken
+      {{"-L", "-N5"}, -1, 5, true},   // the end of the argument is not 0, 1 or 2
       {{"/n12"}, -1, 12, false},      // first character not examined, case ignored
       {{"xN3"}, -1, 3, false},
       {{}, -1, 0, false},
@@ -37,16 +37,66 @@ TEST(CommandLine, SwitchesAsTheBbsMayGiveThem) {
       {{"N", "L"}, -1, 0, false},  // shorter than two characters: nothing
       {{"-l1"}, 1, 0, false},
       {{"-N99999"}, -1, 32767, false},
+      // Options with two dashes are taken out first: the switches are the first two
+      // arguments left.
+      {{"--dir", "/Lost/N7", "-N3", "-L1"}, 1, 3, false},  // "/L..." is no -L here
+      {{"-N3", "--socket", "4", "-L2"}, 2, 3, false},
+      {{"-N3", "-L1", "--dir=/opt/noctra", "-N9"}, 1, 3, false},
   };
   for (const auto& c : cases) {
     std::string label;
     for (const auto& a : c.args) label += a + " ";
     SCOPED_TRACE(label);
     const CommandLine line = parse(c.args);
+    EXPECT_EQ(line.problem, "");
     EXPECT_EQ(line.bad_language_switch, c.bad_language);
+    EXPECT_EQ(line.node, c.node);
     if (c.bad_language) continue;
     EXPECT_EQ(line.language_override, c.language);
-    EXPECT_EQ(line.node, c.node);
+  }
+}
+
+TEST(CommandLine, DirectoryAndSocketOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string game_dir;
+    int socket;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"-N3"}, "", -1, ""},
+      {{"-N3", "--dir", "/opt/noctra"}, "/opt/noctra", -1, ""},
+      {{"--dir=../noctra", "-N3"}, "../noctra", -1, ""},
+      {{"--dir", "-N3"}, "-N3", -1, ""},  // a value is the next argument, whatever it is
+      {{"-N%N", "--socket", "4"}, "", 4, ""},
+      {{"--socket=12", "--dir", "d"}, "d", 12, ""},
+      {{"-N3", "--dir"}, "", -1, "--dir needs the game directory"},
+      {{"--dir="}, "", -1, "--dir needs the game directory"},
+      {{"--socket"}, "", -1, "--socket needs the number of the caller's socket (none given)"},
+      {{"--socket", "%H"}, "", -1, "--socket needs the number of the caller's socket (not \"%H\")"},
+      {{"--socket", "-4"}, "", -1, "--socket needs the number of the caller's socket (not \"-4\")"},
+      {{"--socket", "9999999999"},
+       "",
+       -1,
+       "--socket needs the number of the caller's socket (not \"9999999999\")"},
+      {{"-N3", "--node=3"},
+       "",
+       -1,
+       "unknown option --node (the options are -N<node>, -L<0, 1 or 2>, --dir DIR and "
+       "--socket N)"},
+      {{"--"},
+       "",
+       -1,
+       "unknown option -- (the options are -N<node>, -L<0, 1 or 2>, --dir DIR and --socket N)"},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (const auto& a : c.args) label += a + " ";
+    SCOPED_TRACE(label);
+    const CommandLine line = parse(c.args);
+    EXPECT_EQ(line.problem, c.problem);
+    EXPECT_EQ(line.game_dir, c.game_dir);
+    EXPECT_EQ(line.caller_socket, c.socket);
   }
 }
 

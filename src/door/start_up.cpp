@@ -1,13 +1,16 @@
 #include "door/start_up.h"
 
 #include <cstdio>
+#include <string>
 
 #include "door/command_line.h"
 #include "door/daily_work.h"
+#include "door/game_dir.h"
 #include "door/kit_hooks.h"
 #include "door/terminal.h"
 #include "door/title_menu.h"
 #include "game/game.h"
+#include "kit/program_dir.h"
 #include "output/exit_to_bbs.h"
 #include "output/game_log.h"
 #include "output/screen_helpers.h"
@@ -36,6 +39,22 @@ constexpr int kHighestNode = 9999;
   std::fprintf(stderr, "NOCTRA: %s\n", why);
   log_line(game, why);
   game.door.exit(kit::kErrorlevelNoDropFile, false, kit::ExitReason::Refused);
+}
+
+// Before the kit has started: nothing is known of the caller's line or the game
+// directory, so the BBS's record of the door's standard error is all there is.
+[[noreturn]] void refuse_to_start(Game& game, const std::string& why) {
+  std::fprintf(stderr, "NOCTRA: cannot start: %s\n", why.c_str());
+  game.door.exit(kit::kErrorlevelNoDropFile, false, kit::ExitReason::Refused);
+}
+
+// The directory of the game's files, before the kit looks for anything in it.
+void settle_game_dir(Game& game, const CommandLine& line, const char* argv0) {
+  const GameDirChoice where = choose_game_dir(
+      line.game_dir, ".", kit::program_directory(argv0 ? argv0 : ""), config_file_name(line.node));
+  if (!where.problem.empty()) refuse_to_start(game, where.problem);
+  game.door.dir = where.dir;
+  game.door.start_dir = ".";
 }
 
 void settle_terminal(Game& game) {
@@ -68,6 +87,9 @@ void show_intro(Game& game) {
 void start_up(Game& game, int argc, const char* const* argv) {
   install_kit_hooks(game);
   const CommandLine line = parse_command_line(argc, argv);
+  if (!line.problem.empty()) refuse_to_start(game, line.problem);
+  settle_game_dir(game, line, argc > 0 ? argv[0] : nullptr);
+  game.door.settings.caller_socket = line.caller_socket;
   if (line.bad_language_switch) {
     game.door.printf("The -L option needs to be used as follows:\n");
     game.door.printf(" -L0 ... would be Prude\n\r");

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 extern char** environ;
@@ -83,7 +84,16 @@ std::unique_ptr<ChildProcess::Prepared> ChildProcess::prepare(const GameDir& dir
                                                               bool on_pty,
                                                               int default_clock_speed) {
   auto p = std::make_unique<Prepared>();
-  p->dir = dir.path().string();
+  p->dir = options.start_dir.empty() ? dir.path().string() : options.start_dir;
+  p->program = options.program;
+  if (p->program.empty()) {
+    const std::filesystem::path link = dir.path("noctra");
+    std::error_code absent;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(link, absent)))
+      std::filesystem::create_symlink(NOCTRA_BINARY, link);
+    p->program = link.string();
+  }
+  p->descriptors = options.descriptors;
   std::vector<std::pair<std::string, std::string>> env = options.env;
   if (on_pty && !has_key(env, "TERM")) env.emplace_back("TERM", "xterm");
   // Under the sanitizers a fault must end the door visibly, not scroll past on its screen.
@@ -118,7 +128,7 @@ std::unique_ptr<ChildProcess::Prepared> ChildProcess::prepare(const GameDir& dir
     if (!dropped(*e)) env_strings.emplace_back(*e);
   for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
 
-  p->strings.push_back(NOCTRA_BINARY);
+  p->strings.push_back(options.argv0.empty() ? p->program : options.argv0);
   for (const auto& a : options.args) p->strings.push_back(a);
   const std::size_t argc = p->strings.size();
   for (auto& s : env_strings) p->strings.push_back(std::move(s));
@@ -131,8 +141,11 @@ std::unique_ptr<ChildProcess::Prepared> ChildProcess::prepare(const GameDir& dir
 
 void ChildProcess::exec_child(const Prepared& p) {
   ::signal(SIGPIPE, SIG_DFL);  // the test ignores it; the door must not inherit that
+  for (const auto& [from, to] : p.descriptors) {
+    if (from == to ? ::fcntl(from, F_SETFD, 0) != 0 : ::dup2(from, to) != to) ::_exit(125);
+  }
   if (::chdir(p.dir.c_str()) != 0) ::_exit(126);
-  ::execve(p.argv[0], p.argv.data(), p.envp.data());
+  ::execve(p.program.c_str(), p.argv.data(), p.envp.data());
   ::_exit(127);
 }
 

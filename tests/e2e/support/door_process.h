@@ -40,6 +40,16 @@ struct RunOptions {
   int rows = 25;
   int cols = 80;
   bool utf8 = true;  // how the pty's terminal decodes bytes; the local console sends UTF-8
+  // The program file to run; empty: a link named noctra in the game directory to the
+  // built program, as a sysop installs it beside the game's files.
+  std::string program;
+  // The door's argv[0]; empty: the program file's path.
+  std::string argv0;
+  // The directory the door is started in; empty: the game directory.
+  std::string start_dir;
+  // Descriptors of the test the door gets, each under the number paired with it (a
+  // socket as a BBS leaves it open for the door).
+  std::vector<std::pair<int, int>> descriptors;
 };
 
 // The running door and its output, common to both ways of running it.
@@ -72,6 +82,8 @@ class ChildProcess {
     std::vector<char*> argv;
     std::vector<char*> envp;
     std::string dir;
+    std::string program;
+    std::vector<std::pair<int, int>> descriptors;
   };
   static std::unique_ptr<Prepared> prepare(const GameDir& dir, const RunOptions& options,
                                            bool on_pty, int default_clock_speed);
