@@ -1,115 +1,24 @@
 // The door on a telnet socket the BBS accepted and named in DOOR32.SYS, as BBSes that
 // hand a door the raw client socket run it. The test is the BBS (listener, accept)
 // and the caller's telnet client.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <libtelnet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <memory>
 #include <string>
 
 #include "e2e/support/door_process.h"
 #include "e2e/support/game_dir.h"
+#include "e2e/support/telnet_client.h"
 
 namespace {
 
+using e2e::accept_a_caller;
+using e2e::Accepted;
 using e2e::DoorProcess;
 using e2e::GameDir;
 using e2e::StdioDoor;
-
-// The caller's telnet client: negotiations answered by libtelnet, data kept.
-class TelnetClient {
- public:
-  explicit TelnetClient(int fd) : fd_(fd) {
-    static const telnet_telopt_t kOptions[] = {{TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
-                                               {TELNET_TELOPT_ECHO, TELNET_WONT, TELNET_DO},
-                                               {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
-                                               {-1, 0, 0}};
-    telnet_ = telnet_init(kOptions, &TelnetClient::event, 0, this);
-  }
-  ~TelnetClient() {
-    telnet_free(telnet_);
-    close();
-  }
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  void type(const std::string& keys) { telnet_send(telnet_, keys.data(), keys.size()); }
-  // Bytes on the wire as they are, telnet commands among them.
-  void wire(const std::string& bytes) {
-    ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  ::testing::AssertionResult wait_for(const std::string& text, double seconds = 10) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (data_.find(text, from_) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          until - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || fd_ < 0) {
-        return ::testing::AssertionFailure() << "no \"" << text << "\" in: " << data_.substr(from_);
-      }
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-      if (n <= 0) {
-        close();
-        continue;
-      }
-      wire_.append(buffer, static_cast<std::size_t>(n));
-      telnet_recv(telnet_, buffer, static_cast<std::size_t>(n));
-    }
-    from_ = data_.find(text, from_) + text.size();
-    return ::testing::AssertionSuccess();
-  }
-  const std::string& data() const { return data_; }
-  const std::string& wire_bytes() const { return wire_; }
-  std::size_t position() const { return from_; }
-
- private:
-  static void event(telnet_t*, telnet_event_t* ev, void* self) {
-    auto* client = static_cast<TelnetClient*>(self);
-    if (ev->type == TELNET_EV_DATA) client->data_.append(ev->data.buffer, ev->data.size);
-    if (ev->type == TELNET_EV_SEND && client->fd_ >= 0) {
-      (void)!::write(client->fd_, ev->data.buffer, ev->data.size);
-    }
-  }
-  int fd_;
-  telnet_t* telnet_;
-  std::string data_;
-  std::string wire_;
-  std::size_t from_ = 0;
-};
-
-// A BBS that accepted a caller: the client's socket and the accepted one.
-struct Accepted {
-  int client = -1;
-  int door = -1;
-};
-
-Accepted accept_a_caller() {
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  Accepted a;
-  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-      listen(listener, 1) != 0 ||
-      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    return a;
-  }
-  a.client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (connect(a.client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    a.door = accept(listener, nullptr, nullptr);  // inherited by the door: no CLOEXEC
-  }
-  ::close(listener);
-  return a;
-}
+using e2e::TelnetClient;
 
 void write_door32(const GameDir& dir, int handle) {
   dir.write("DOOR32.SYS", "2\r\n" + std::to_string(handle) +

@@ -70,6 +70,20 @@ std::string DoorSys::text() const {
   return out;
 }
 
+std::vector<std::string> listing(const std::filesystem::path& dir) {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    std::string line = entry.path().lexically_relative(dir).string();
+    if (entry.is_regular_file()) {
+      line += " " + std::to_string(entry.file_size()) + " " +
+              std::to_string(entry.last_write_time().time_since_epoch().count());
+    }
+    entries.push_back(line);
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
 GameDir::GameDir(bool with_shipped_files) {
   const std::filesystem::path shipped = std::filesystem::path(NOCTRA_SOURCE_DIR) / "gamedir";
   if (with_shipped_files && std::filesystem::is_directory(shipped)) {

@@ -31,6 +31,10 @@ struct DoorSys {
   std::string text() const;
 };
 
+// Every entry under dir, with each file's size and time of change: equal listings mean
+// nothing was written there.
+std::vector<std::string> listing(const std::filesystem::path& dir);
+
 class GameDir {
  public:
   // with_shipped_files: copy NOCTRA_SOURCE_DIR/gamedir/* in first.
