@@ -11,11 +11,14 @@ namespace {
 
 constexpr const char* kInvalid = "`flashing red`INVALID! Try again.\n\r";
 
-int16_t read_number(Game& game) {
-  std::string digits = game.door.input_str(2, '0', '9');
+int16_t number_of(std::string_view digits) {
   int16_t value = 0;
   for (char c : digits) value = static_cast<int16_t>(value * 10 + (c - '0'));
   return value;
+}
+
+int16_t read_number(Game& game) {
+  return number_of(game.door.input_str(2, '0', '9'));
 }
 
 int16_t ask_month(Game& game) {
@@ -58,6 +61,27 @@ int birth_year_from_1900(int two_digit_year, int today_from_1900) {
   return two_digit_year;
 }
 
+// Two digits (or fewer) are taken as they are, the last two of a year 1900 to 1999. A
+// caller who types the whole year means the same: 1900 up to this year is kept as its
+// last two digits, which the age reads back in the right century (2010 as 10, read as
+// 2010 while 10 is not in the future). Three digits, or four outside those years, say
+// no year and are asked again.
+int16_t ask_year(Game& game) {
+  std::time_t now = game.door.clock().now();
+  std::tm today{};
+  localtime_r(&now, &today);
+  while (true) {
+    game.door.printf("`bright white`                 Enter the year (19xx): `grey`");
+    const std::string digits = game.door.input_str(4, '0', '9');
+    const int16_t year = number_of(digits);
+    if (digits.size() <= 2) return year;
+    if (digits.size() == 4 && year >= 1900 && year <= today.tm_year + 1900) {
+      return static_cast<int16_t>(year % 100);
+    }
+    game.door.printf("%s", kInvalid);
+  }
+}
+
 }  // namespace
 
 std::string ask_birth_date(Game& game) {
@@ -66,8 +90,7 @@ std::string ask_birth_date(Game& game) {
         "\n\r`bright white`Records update - Please enter your birthdate as follows:\n\r");
     int16_t month = ask_month(game);
     int16_t day = ask_day(game);
-    game.door.printf("`bright white`                 Enter the year (19xx): `grey`");
-    int16_t year = read_number(game);
+    int16_t year = ask_year(game);
     char date[24];
     std::snprintf(date, sizeof date, "%02d-%02d-%02d", month, day, year);
     game.door.printf("\n\r`bright white`Is %s correct? (Y/N) ", date);

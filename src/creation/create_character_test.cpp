@@ -75,6 +75,50 @@ TEST_F(BirthDate, AsksUntilEachValueIsInRangeAndConfirmed) {
   EXPECT_TRUE(has(text, "(1-31): 0\r\nINVALID! Try again.\n\r                 Enter the day"));
 }
 
+TEST_F(BirthDate, TakesTheWholeYearAsItsLastTwoDigits) {
+  struct Case {
+    const char* typed;  // the answers to the year question, each ended by Enter
+    const char* date;
+    int invalid;  // years asked again
+  } cases[] = {
+      {"80", "03-14-80", 0},         {"1980", "03-14-80", 0},
+      {"1900", "03-14-00", 0},       {"1999", "03-14-99", 0},
+      {"2010", "03-14-10", 0},       {"2025", "03-14-25", 0},
+      {"5", "03-14-05", 0},          {"", "03-14-00", 0},
+      {"2026\r1980", "03-14-80", 1}, {"1899\r0080\r80", "03-14-80", 2},
+      {"198\r", "03-14-00", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TestGame t;
+    set_today(t, 2025, 12, 22);
+    t.types("3\r14\r" + std::string(c.typed) + "\rY");
+    EXPECT_EQ(ask_birth_date(t.game), c.date);
+    const std::string text = t.text();
+    EXPECT_EQ(count_of(text, "                 Enter the year (19xx): "), 1 + c.invalid);
+    EXPECT_EQ(count_of(text, "INVALID! Try again.\n\r"), c.invalid);
+    // What was typed is echoed as typed, then confirmed as the record keeps it.
+    const std::string last = std::string(c.typed).substr(std::string(c.typed).rfind('\r') + 1);
+    EXPECT_TRUE(has(text, "(19xx): " + last + "\r\n\n\rIs " + c.date + " correct? (Y/N) ")) << text;
+  }
+}
+
+TEST_F(BirthDate, NineteenEightyAndEightyMakeTheSameCharacter) {
+  std::vector<PlayerBytes> made;
+  for (const char* year : {"1980", "80"}) {
+    TestGame t;
+    set_today(t, 2025, 12, 22);
+    start(t);
+    t.types("3\r14\r" + std::string(year) + "\rY" + "L");
+    finish(t, 'd');
+    create_character(t.game, "Test Caller");
+    EXPECT_TRUE(has(t.text(), "Our records show that you are 45 years old.")) << year;
+    EXPECT_EQ(text_of(t.game.current.birth_date), "03-14-80") << year;
+    made.push_back(encode_player(t.game.current));
+  }
+  EXPECT_EQ(made[0], made[1]);
+}
+
 TEST_F(BirthDate, AgeCountsTheBirthdayItselfAndReadsRecentYearsAsTwoThousands) {
   struct Case {
     int year, month, day;  // today
