@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -270,6 +271,16 @@ DoorProcess::DoorProcess(const GameDir& dir, RunOptions options)
                                            << screen_.text() << "\n---";
     pump(std::min(ms_until(deadline), 100));
   }
+}
+
+void DoorProcess::resize(int rows, int cols) {
+  pump(0);  // what was drawn at the old size lands there
+  screen_.resize(rows, cols);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  if (out_fd_ >= 0 && ::ioctl(out_fd_, TIOCSWINSZ, &size) != 0)
+    throw std::runtime_error(std::string("TIOCSWINSZ: ") + std::strerror(errno));
 }
 
 void DoorProcess::hang_up() {

@@ -118,6 +118,8 @@ class DoorProcess : public ChildProcess {
   const TerminalScreen& screen() const { return screen_; }
   // Closes the terminal as a dropped line would: the door gets SIGHUP.
   void hang_up();
+  // The terminal window changes size: the door gets SIGWINCH.
+  void resize(int rows, int cols);
 
  private:
   void received(std::string_view bytes) override { screen_.feed(bytes); }

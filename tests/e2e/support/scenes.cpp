@@ -24,7 +24,7 @@ namespace e2e {
 }
 
 ::testing::AssertionResult become_a_vampire(ChildProcess& door) {
-  if (auto shown = door.wait_for_output("If you offend easily, choose this\n\r"); !shown) {
+  if (auto shown = door.wait_for_output("If you offend easily, choose this"); !shown) {
     return shown;
   }
   door.type("R");

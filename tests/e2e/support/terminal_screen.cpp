@@ -71,6 +71,9 @@ TerminalScreen::TerminalScreen(int rows, int cols, bool utf8)
     c.sb_pushline = [](int cols, const VTermScreenCell* cells, void* self) {
       return push_line(cols, cells, self);
     };
+    c.settermprop = [](VTermProp prop, VTermValue* value, void* self) {
+      return set_property(prop, value, self);
+    };
     return c;
   }();
   vterm_screen_set_callbacks(screen_, &callbacks, this);
@@ -86,6 +89,20 @@ int TerminalScreen::push_line(int cols, const void* cells, void* self) {
   auto* me = static_cast<TerminalScreen*>(self);
   me->scrolled_.push_back(cells_text(static_cast<const VTermScreenCell*>(cells), cols));
   return 1;
+}
+
+int TerminalScreen::set_property(int prop, const void* value, void* self) {
+  auto* me = static_cast<TerminalScreen*>(self);
+  const auto* v = static_cast<const VTermValue*>(value);
+  if (prop == VTERM_PROP_TITLE) me->title_ = v->string != nullptr ? v->string : "";
+  return 1;
+}
+
+void TerminalScreen::resize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vt_, rows, cols);
+  vterm_screen_flush_damage(screen_);
 }
 
 void TerminalScreen::output(const char* bytes, size_t len, void* self) {

@@ -39,6 +39,10 @@ class TerminalScreen {
 
   int rows() const { return rows_; }
   int cols() const { return cols_; }
+  // The window dragged to a new size: rows pushed off the top join the history.
+  void resize(int rows, int cols);
+  // The window title the program last set (OSC 0 or 2), empty when none.
+  const std::string& title() const { return title_; }
   // One row as UTF-8 text, trailing blanks removed.
   std::string row(int r) const;
   // Every row joined by '\n', trailing blank rows removed.
@@ -52,6 +56,7 @@ class TerminalScreen {
 
  private:
   static int push_line(int cols, const void* cells, void* self);
+  static int set_property(int prop, const void* value, void* self);
   static void output(const char* bytes, size_t len, void* self);
 
   int rows_;
@@ -59,6 +64,7 @@ class TerminalScreen {
   VTerm* vt_;
   VTermScreen* screen_;
   std::vector<std::string> scrolled_;
+  std::string title_;
   std::function<void(std::string_view)> answer_;
 };
 
