@@ -6,10 +6,14 @@
 #include <cctype>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "combat/street_text.h"
+#include "game/words.h"
 #include "output/screen_helpers.h"
+#include "players/player_record.h"
 #include "support/combat_support.h"
 #include "support/test_game.h"
 
@@ -173,33 +177,50 @@ TEST(StreetOpponent, EveryFieldInDrawOrder) {
   }
 }
 
+// Noon on 22 December 2025 (UTC), the 356th day of the year in every zone near it.
+constexpr std::time_t kDecember22 = 1766404800;
+
 TEST(StreetFight, TellsTheEncounterWithTheOpponentsWords) {
-  // The opener follows what is known of the opponent: its sex, ward, level and weapon.
+  // The opener follows what is known of the opponent: its sex, ward, level, highest
+  // attribute, hit points and weapon.
   struct Case {
     bool vampire;
     char sex;
     int16_t ward;
     int16_t level;
+    int16_t PlayerRecord::*top;  // the attribute that stands out
+    int16_t hit_points;
     const char* shown;
   };
+  const auto str = &PlayerRecord::strength;
+  const auto wis = &PlayerRecord::wisdom;
+  const auto dex = &PlayerRecord::dexterity;
+  const auto cha = &PlayerRecord::charisma;
   const Case cases[] = {
-      {true, 'F', 1, 1,
+      {true, 'F', 1, 1, str, 45,
        "A cross glints at her throat; she walks on, then she stiffens, and she runs.\n\r"},
-      {true, 'M', 4, 1, "Garlic reeks from his coat; he walks on"},
-      {true, 'F', 0, 1, "You follow her into a dark alley."},
-      {true, 'M', 0, 3, "You follow him down the dark alley, keeping to the shadows"},
-      {true, 'F', 0, 3,
-       "At the corner you hear the clack of a pump: she is swinging up her\n\r"
+      {true, 'M', 4, 1, str, 45, "Garlic reeks from his coat; he walks on"},
+      {true, 'F', 0, 1, str, 47, "You follow her into a dark alley, close enough to hear"},
+      {true, 'F', 0, 1, str, 46, "You follow her into a dark alley.  Green, you think:"},
+      {true, 'M', 0, 3, str, 46, "You follow him down the dark alley, keeping to the shadows"},
+      {true, 'F', 0, 3, str, 45,
+       "At the corner you hear the clack of a pump, and she turns to face you:\n\r"
        "Shotgun +2 in your general direction.\n\r\n\r"},
-      {false, 'F', 0, 3,
-       "You notice that she has seen you; you run down an alley and she follows."},
-      {false, 'M', 0, 1, "A thin, pale figure shivers in a doorway ahead"},
-      {false, 'M', 0, 8, "Something old stands in a doorway ahead"},
-      {false, 'M', 0, 3, "Cornered at a dead end, you turn to face him.\n\r\n\r"},
+      {false, 'F', 0, 3, str, 46,
+       "You notice that she has seen you; you run down an alley and she follows.\n\r"},
+      {false, 'F', 0, 3, str, 47,
+       "You notice that she has seen you; you run down an alley and she ambles after."},
+      {false, 'M', 0, 1, wis, 45, "A thin, pale figure shivers in a doorway ahead"},
+      {false, 'M', 0, 1, str, 45, "A big, pale figure hunches in a doorway ahead"},
+      {false, 'M', 0, 1, dex, 45, "Something pale darts from doorway to doorway, new"},
+      {false, 'M', 0, 1, cha, 45, "A lovely, pale face looks out of a doorway, new to the night"},
+      {false, 'M', 0, 8, wis, 45, "Something old stands in a doorway ahead"},
+      {false, 'M', 0, 3, str, 45, "Cornered at a dead end, you turn to face him.\n\r\n\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     TestGame t;
+    t.clock.set_now(kDecember22);
     t.game.current = overpowering(c.vampire);
     t.game.other = plain_fighter(!c.vampire);
     t.game.other.sex = c.sex;
@@ -208,6 +229,8 @@ TEST(StreetFight, TellsTheEncounterWithTheOpponentsWords) {
     t.game.other.ammo = 1;
     t.game.other.ward = c.ward;
     t.game.other.level = c.level;
+    t.game.other.*c.top = 15;
+    t.game.other.hit_points = t.game.other.max_hit_points = c.hit_points;
     t.types(kManyAttacks);
     EXPECT_EQ(street_fight(t.game), FightOutcome::Fell);
     EXPECT_THAT(t.text(), HasSubstr(c.shown));
@@ -220,59 +243,153 @@ TEST(StreetFight, TellsTheEncounterWithTheOpponentsWords) {
   }
 }
 
-// How often each word stands in each of the encounter's first four lines.
-std::vector<std::map<std::string, int>> words_per_line(const std::string& text) {
-  std::vector<std::map<std::string, int>> lines(1);
-  std::string word;
-  for (char ch : text) {
-    if (std::isalpha(static_cast<unsigned char>(ch))) {
-      word += ch;
-      continue;
-    }
-    if (!word.empty()) ++lines.back()[word];
-    word.clear();
-    if (ch == '\r') lines.emplace_back();
-    if (lines.size() > 4) break;
+// The encounter's first four lines, each without its line end.
+std::vector<std::string> encounter_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (lines.size() < 4) {
+    const auto end = text.find("\n\r", at);
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
   }
-  lines.resize(4);
   return lines;
 }
 
-TEST(StreetFight, EncounterLinesUseThePronounsWhereTheyBelong) {
+// How often each word (in lower case) stands in a line.
+std::map<std::string, int> words_of(const std::string& line) {
+  std::map<std::string, int> words;
+  std::string word;
+  for (char ch : line + " ") {
+    if (std::isalpha(static_cast<unsigned char>(ch))) {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    } else if (!word.empty()) {
+      ++words[word];
+      word.clear();
+    }
+  }
+  return words;
+}
+
+// Every telling of every kind of opponent: the pronouns where they belong, each line
+// within the 78 columns of every story, and each ending on a stop, never broken off where a phrase
+// goes on (as "levelling her" / "Water Pistol +1" was).
+TEST(StreetFight, EveryTellingOfTheEncounterReadsWhole) {
   struct Case {
     bool vampire;
     // he, him, his on each line
     int he[4], him[4], his[4];
   };
   const Case cases[] = {
-      {true, {3, 0, 1, 0}, {0, 1, 0, 0}, {1, 0, 1, 0}},
+      {true, {3, 0, 1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}},
       {false, {0, 0, 2, 0}, {0, 0, 0, 1}, {0, 0, 0, 0}},
   };
+  int16_t PlayerRecord::*const attributes[] = {
+      &PlayerRecord::strength,  &PlayerRecord::intelligence, &PlayerRecord::wisdom,
+      &PlayerRecord::dexterity, &PlayerRecord::constitution, &PlayerRecord::charisma};
+  TestGame t;
+  t.clock.set_now(kDecember22);
+  std::size_t longest = 0;
+  int tellings = 0;
   for (const Case& c : cases) {
-    for (int16_t weapon = 2; weapon <= 5; ++weapon) {
-      for (int16_t ward = 0; ward <= 5; ++ward) {
-        for (int16_t level : {1, 3, 9}) {
-          SCOPED_TRACE(testing::Message() << c.vampire << " weapon " << weapon << " ward " << ward
-                                          << " level " << level);
-          TestGame t;
-          t.game.current = overpowering(c.vampire);
-          t.game.other = plain_fighter(!c.vampire);
-          t.game.other.sex = 'M';
-          t.game.other.weapon = weapon;
-          t.game.other.ward = ward;
-          t.game.other.level = level;
-          t.types(kManyAttacks);
-          street_fight(t.game);
-          auto lines = words_per_line(t.text());
-          for (int i = 0; i < 4; ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(lines[i]["he"], c.he[i]);
-            EXPECT_EQ(lines[i]["him"], c.him[i]);
-            EXPECT_EQ(lines[i]["his"], c.his[i]);
+    for (char sex : {'M', 'F'}) {
+      const GenderWords& words = person_gender_words(sex);
+      for (int16_t weapon = 2; weapon <= 5; ++weapon) {
+        for (int16_t ward = 0; ward <= 5; ++ward) {
+          for (int16_t level : {1, 3, 9}) {
+            for (auto top : attributes) {
+              for (int16_t hit_points : {45, 46, 47}) {
+                SCOPED_TRACE(testing::Message()
+                             << c.vampire << sex << " weapon " << weapon << " ward " << ward
+                             << " level " << level << " hit points " << hit_points);
+                t.game.other = plain_fighter(!c.vampire);
+                t.game.other.sex = sex;
+                t.game.other.weapon = weapon;
+                t.game.other.ward = ward;
+                t.game.other.level = level;
+                t.game.other.*top = 12;
+                t.game.other.max_hit_points = hit_points;
+                t.clear_output();
+                if (c.vampire) {
+                  tell_stalking_hunter(t.game, words, weapon_names[weapon], 3);
+                } else {
+                  tell_hunted_by_vampire(t.game, words);
+                }
+                ++tellings;
+                const std::vector<std::string> lines = encounter_lines(t.text());
+                ASSERT_EQ(lines.size(), 4u) << t.text();
+                for (int i = 0; i < 4; ++i) {
+                  SCOPED_TRACE(lines[i]);
+                  longest = std::max(longest, lines[i].size());
+                  EXPECT_LE(lines[i].size(), 78u);  // the stories' margin
+                  EXPECT_TRUE(std::ispunct(static_cast<unsigned char>(lines[i].back())));
+                  if (sex == 'F') continue;
+                  auto count = words_of(lines[i]);
+                  EXPECT_EQ(count["he"], c.he[i]);
+                  EXPECT_EQ(count["him"], c.him[i]);
+                  EXPECT_EQ(count["his"], c.his[i]);
+                }
+              }
+            }
           }
         }
       }
     }
+  }
+  EXPECT_EQ(tellings, 2 * 2 * 4 * 6 * 3 * 6 * 3);
+  EXPECT_GT(longest, 70u) << "the lines were measured";
+}
+
+// A line with its pronouns blotted out, so that only the telling itself is compared.
+std::string without_pronouns(const std::string& line) {
+  std::string out;
+  std::string word;
+  for (char ch : line + " ") {
+    if (std::isalpha(static_cast<unsigned char>(ch))) {
+      word += ch;
+      continue;
+    }
+    for (const char* pronoun : {"he", "she", "him", "her", "his"}) {
+      if (word == pronoun) word = "~";
+    }
+    out += word;
+    out += ch;
+    word.clear();
+  }
+  return out;
+}
+
+// Level-1 opponents of both paths: the opener differs from one opponent to the next,
+// and telling it draws nothing, so the fight that follows is the same either way.
+TEST(StreetFight, OpenersOfOneLevelDifferAcrossOpponentsWithoutADraw) {
+  for (bool vampire : {false, true}) {
+    SCOPED_TRACE(vampire ? "a vampire walks" : "a hunter walks");
+    TestGame t;
+    t.clock.set_now(kDecember22);
+    t.game.current = plain_fighter(vampire);
+    std::set<std::string> seconds;
+    std::set<std::string> thirds;
+    for (int i = 0; i < 24; ++i) {
+      t.game.random.set_seed(static_cast<int16_t>(i * 2741 + 17));
+      make_street_opponent(t.game);
+      ASSERT_EQ(t.game.other.level, 1);
+      const int16_t seed = t.game.random.seed();
+      t.clear_output();
+      const GenderWords& words = person_gender_words(t.game.other.sex);
+      if (vampire) {
+        tell_stalking_hunter(t.game, words, weapon_names[t.game.other.weapon],
+                             t.game.other.weapon_bonus);
+      } else {
+        tell_hunted_by_vampire(t.game, words);
+      }
+      EXPECT_EQ(t.game.random.seed(), seed) << "the telling drew from the generator";
+      const std::vector<std::string> lines = encounter_lines(t.text());
+      ASSERT_EQ(lines.size(), 4u);
+      seconds.insert(without_pronouns(lines[1]));
+      thirds.insert(without_pronouns(lines[2]));
+    }
+    EXPECT_GE(seconds.size(), 3u);
+    EXPECT_GE(thirds.size(), 3u);
   }
 }
 

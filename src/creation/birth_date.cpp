@@ -6,6 +6,7 @@
 
 #include "creation/create_character.h"
 #include "game/game.h"
+#include "output/screen_helpers.h"
 
 namespace {
 
@@ -67,9 +68,7 @@ int birth_year_from_1900(int two_digit_year, int today_from_1900) {
 // 2010 while 10 is not in the future). Three digits, or four outside those years, say
 // no year and are asked again.
 int16_t ask_year(Game& game) {
-  std::time_t now = game.door.clock().now();
-  std::tm today{};
-  localtime_r(&now, &today);
+  const std::tm today = local_today(game);
   while (true) {
     game.door.printf("`bright white`                 Enter the year (19xx): `grey`");
     const std::string digits = game.door.input_str(4, '0', '9');
@@ -99,9 +98,7 @@ std::string ask_birth_date(Game& game) {
 }
 
 int16_t age_from_birth_date(Game& game, std::string_view birth_date) {
-  std::time_t now = game.door.clock().now();
-  std::tm today{};
-  localtime_r(&now, &today);
+  const std::tm today = local_today(game);
   const int month = two_digits_at(birth_date, 0);
   const int day = two_digits_at(birth_date, 3);
   const int year = birth_year_from_1900(two_digits_at(birth_date, 6), today.tm_year);

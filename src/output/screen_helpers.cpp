@@ -36,6 +36,13 @@ std::string today_stamp(Game& game) {
   return stamp_of(game.door.clock().now());
 }
 
+std::tm local_today(Game& game) {
+  const std::time_t now = game.door.clock().now();
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
 std::string stamp_of(std::time_t when) {
   std::tm local{};
   localtime_r(&when, &local);

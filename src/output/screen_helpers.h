@@ -17,5 +17,7 @@ void wait_seconds(Game& game, int seconds);
 void wait_ticks(Game& game, int64_t ticks);
 // Today's local date as "%02d-%02d-%02d" with the year counted from 1900.
 std::string today_stamp(Game& game);
+// Today's local date and time by the kit's clock.
+std::tm local_today(Game& game);
 // The same stamp for the local date of any moment.
 std::string stamp_of(std::time_t when);

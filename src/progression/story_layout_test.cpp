@@ -153,7 +153,8 @@ TEST(StoryLayout, StreetOpenersFitForEveryWeaponWardAndLevel) {
               "`grey`You casually walk down the dimly lit streets on this rainy night.\n\r");
           tell_stalking_hunter(t.game, words, weapons[weapon], 3);
           const std::string out = t.text();
-          EXPECT_NE(out.find(std::string(words.possessive) + "\n\r" + weapons[weapon] +
+          // The turn at the corner ends on a colon: the weapon's line is a phrase whole.
+          EXPECT_NE(out.find(std::string(":\n\r") + weapons[weapon] +
                              " +3 in your general direction.\n\r\n\r"),
                     std::string::npos)
               << out;
