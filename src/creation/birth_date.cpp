@@ -7,6 +7,7 @@
 #include "creation/create_character.h"
 #include "game/game.h"
 #include "output/screen_helpers.h"
+#include "output/stamp_date.h"
 
 namespace {
 
@@ -49,17 +50,6 @@ int two_digits_at(std::string_view date, std::size_t at) {
     value = value * 10 + (date[i] - '0');
   }
   return value;
-}
-
-// The birth year counted from 1900. Two digits cannot say the century, so take the
-// latest one that does not put the birth in the future: a caller born in 2010 must
-// not come out a hundred years old and be offered adult content. Before 2000 every
-// year is 19YY.
-int birth_year_from_1900(int two_digit_year, int today_from_1900) {
-  if (today_from_1900 >= 100 && two_digit_year <= today_from_1900 % 100) {
-    return 100 + two_digit_year;
-  }
-  return two_digit_year;
 }
 
 // Two digits (or fewer) are taken as they are, the last two of a year 1900 to 1999. A

@@ -103,9 +103,9 @@ int bulletin_command(Command& c) {
     }
     top = *n;
   }
-  // --out is the sysop's own path, as typed; the default is the game directory.
+  // --out is the sysop's own path; the default is the game directory.
   const std::filesystem::path dir =
-      c.has("--out") ? std::filesystem::path(c.options["--out"]) : c.game().dir;
+      c.has("--out") ? absolute_dir(c.options["--out"]) : c.game().dir;
   std::error_code error;
   if (!std::filesystem::is_directory(dir, error)) {
     c.err << "noctra-sysop: no directory " << dir.string() << "\n";
@@ -146,6 +146,7 @@ int league_command(Command& c) {
   for (const char* o : {"--out", "--top"}) {
     if (c.has(o)) options[o] = c.options[o];
   }
+  if (c.has("--out")) options["--out"] = absolute_dir(c.options["--out"]).string();
   return league::run_league_command(c.game(), c.game().path(name), c.operands[0], options, c.out,
                                     c.err);
 }

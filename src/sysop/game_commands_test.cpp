@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "league/league_tool.h"
 #include "output/screen_helpers.h"
 #include "support/league_support.h"
 #include "support/sysop_support.h"
@@ -88,6 +89,10 @@ TEST(SysopBulletin, WritesTheThreeFiles) {
   EXPECT_EQ(sysop_run(t, {"bulletin", "--top", "101"}).status, sysop::kUsage);
   EXPECT_EQ(sysop_run(t, {"bulletin", "--out", (t.dir / "none").string()}).status,
             sysop::kFileError);
+  // The directory is named as it is, never as "." (the tool run in the game directory).
+  const SysopRun here = sysop_run(
+      t, {"--dir", (t.dir / ".").string(), "bulletin", "--out", (t.dir / "www/..").string()});
+  EXPECT_EQ(here.out, "wrote SCORES.ANS, SCORES.ASC and SCORES.HTML in " + t.dir.string() + "\n");
 }
 
 }  // namespace
@@ -112,6 +117,8 @@ TEST(SysopLeague, RunsTheLeaguesCommandsOnTheGameDirectory) {
   const SysopRun scores = sysop_run(t, {"bulletin"});
   EXPECT_EQ(scores.status, sysop::kDone) << scores.err;
   EXPECT_NE(scores.out.find("with the league's standings"), std::string::npos) << scores.out;
+  const SysopRun here = sysop_run(t, {"--dir", (t.dir / ".").string(), "bulletin"});
+  EXPECT_EQ(here.out, std::string(league::kWroteLeagueBulletins) + t.dir.string() + "\n");
   EXPECT_NE(t.read_file("SCORES.HTML").find("Van Helsing<span class=\"board\">Board A"),
             std::string::npos);
   // Wrong league settings: nothing is written, and the tool says why.

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <tuple>
 
 #include "game/game.h"
+#include "output/stamp_date.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
 #include "players/presence.h"
@@ -35,12 +37,24 @@ const char* state_of(const PlayerRecord& r) {
 
 // A stamp as (year, month, day) for sorting; an unreadable one sorts as the oldest.
 std::tuple<int, int, int> date_key(std::string_view stamp) {
-  int month = 0;
-  int day = 0;
-  int year = -1;
-  std::string text(stamp);
-  if (std::sscanf(text.c_str(), "%2d-%2d-%4d", &month, &day, &year) != 3) return {-1, 0, 0};
-  return {year, month, day};
+  const auto date = read_stamp(stamp);
+  if (!date) return {-1, 0, 0};
+  return {date->year, date->month, date->day};
+}
+
+// The calendar date a date field holds; nothing when its text is no date. A birth date
+// has two digits of year, read as the game reads them for the caller's age.
+std::optional<CalendarDate> date_in(Command& c, const RecordField& field, std::string_view value) {
+  if (field.name != "birth_date") return read_stamp(value);
+  const std::time_t now = c.clock.now();
+  std::tm today{};
+  localtime_r(&now, &today);
+  return read_birth_date(value, today.tm_year);
+}
+
+// The same date for JSON: a string, or null when the stored text is no date.
+std::string json_date(const std::optional<CalendarDate>& date) {
+  return date ? "\"" + iso_date(*date) + "\"" : std::string("null");
 }
 
 std::optional<std::string> sort_players(std::vector<Listed>& players, const std::string& key) {
@@ -76,6 +90,7 @@ void print_json_list(std::ostream& out, const std::vector<Listed>& players) {
         << ", \"level\": " << r.level << ", \"experience\": " << r.experience
         << ", \"on_hand\": " << r.on_hand << ", \"bank\": " << r.bank
         << ", \"last_played\": " << json_text(text_of(r.last_played))
+        << ", \"last_played_iso\": " << json_date(read_stamp(text_of(r.last_played)))
         << ", \"deleted\": " << (deleted(r) ? "true" : "false")
         << ", \"fallen\": " << (r.hit_points == 0 ? "true" : "false")
         << ", \"online_node\": " << (l.node < 0 ? std::string("null") : std::to_string(l.node))
@@ -90,9 +105,16 @@ std::string column(std::string_view stored, std::size_t width) {
   return shown_text(stored) + std::string(width - stored.size(), ' ');
 }
 
+// The last-played date in its column: as a person reads it, or as stored.
+std::string played_column(std::string_view stamp) {
+  const auto date = read_stamp(stamp);
+  if (!date) return column(stamp, 10);
+  return iso_date(*date);
+}
+
 void print_text_list(std::ostream& out, const std::vector<Listed>& players) {
   out << "Slot  BBS name              Handle                     Path     Lvl     Exp     "
-         "On hand        Bank  Played     State    Online\n";
+         "On hand        Bank  Played      State    Online\n";
   for (const Listed& l : players) {
     const PlayerRecord& r = l.record;
     char numbers[96];
@@ -103,8 +125,8 @@ void print_text_list(std::ostream& out, const std::vector<Listed>& players) {
     std::snprintf(slot, sizeof slot, "%4lld  ", static_cast<long long>(l.slot));
     std::string text = std::string(slot) + column(text_of(r.bbs_name), 20) + "  " +
                        column(text_of(r.handle), 25) + "  " + numbers +
-                       column(text_of(r.last_played), 9) + "  " + column(state_of(r), 7) + "  " +
-                       online_text(l.node);
+                       played_column(text_of(r.last_played)) + "  " + column(state_of(r), 7) +
+                       "  " + online_text(l.node);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     out << text << "\n";
   }
@@ -163,8 +185,13 @@ int show_command(Command& c) {
   for (const RecordField& f : record_fields()) {
     const std::string value = field_value(r, f);
     const bool number = f.type == FieldType::Int16 || f.type == FieldType::Int32;
+    // A date shows as a person reads it, the stored text beside it (the form edit takes).
+    const auto date = f.type == FieldType::Date ? date_in(c, f, value) : std::nullopt;
     if (json) {
       c.out << ", \"" << f.name << "\": " << (number ? value : json_text(value));
+      if (f.type == FieldType::Date) c.out << ", \"" << f.name << "_iso\": " << json_date(date);
+    } else if (date) {
+      c.out << f.name << " = " << iso_date(*date) << " (" << shown_text(value) << " as stored)\n";
     } else {
       c.out << f.name << " = " << shown_text(value) << "\n";
     }

@@ -42,14 +42,19 @@ TEST(SysopList, EveryPlayerWithStateAndNode) {
   const SysopRun r = sysop_run(t, {"list"});
   ASSERT_EQ(r.status, sysop::kDone) << r.err;
   EXPECT_NE(r.out.find("   0  Mina Harker           Mina                       hunter     3     300"
-                       "          20         120  12-20-125"),
+                       "          20         120  2025-12-20"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("vampire    2     700          20         120  01-02-126  fallen   "
+  EXPECT_NE(r.out.find("vampire    2     700          20         120  2026-01-02  fallen   "
                        "online on node 3"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("deleted"), std::string::npos);
+  // A stamp that is no date is shown as it is stored.
+  std::vector<PlayerRecord> players = fixture();
+  set_text(players[0].last_played, "12-2x-125");
+  t.write_players(players);
+  EXPECT_NE(sysop_run(t, {"list"}).out.find("120  12-2x-125\n"), std::string::npos);
 }
 
 TEST(SysopList, SortsAndSpeaksJson) {
@@ -81,19 +86,28 @@ TEST(SysopList, SortsAndSpeaksJson) {
             std::string::npos);
   EXPECT_NE(json.find("\"level\": 2, \"experience\": 700, \"on_hand\": 20, \"bank\": 120"),
             std::string::npos);
+  // The stored stamp, and beside it the date it means.
+  EXPECT_NE(json.find("\"last_played\": \"01-02-126\", \"last_played_iso\": \"2026-01-02\""),
+            std::string::npos)
+      << json;
   EXPECT_EQ(sysop_run(t, {"list", "--sort", "money"}).status, sysop::kUsage);
 }
 
 TEST(SysopShow, EveryFieldByName) {
   TestGame t;
+  t.clock.set_now(1766404800);  // 22 December 2025: a birth year 10 is 2010, 26 is 1926
   std::vector<PlayerRecord> players = fixture();
   set_text(players[0].bbs_name, "Mina \x1b[2J\x82");
+  set_text(players[0].birth_date, "05-12-10");
+  set_text(players[1].birth_date, "01-01-26");
+  set_text(players[2].birth_date, "May 1970");
   t.write_players(players);
   const SysopRun r = sysop_run(t, {"show", "mina"});
   ASSERT_EQ(r.status, sysop::kDone) << r.err;
-  for (const char* line :
-       {"slot 0, not in the game\n", "handle = Mina\n", "sex = M\n", "last_played = 12-20-125\n",
-        "level = 3\n", "ingenuity = 5\n", "bank = 120\n", "on_hand = 20\n"}) {
+  for (const char* line : {"slot 0, not in the game\n", "handle = Mina\n", "sex = M\n",
+                           "last_played = 2025-12-20 (12-20-125 as stored)\n",
+                           "birth_date = 2010-05-12 (05-12-10 as stored)\n", "level = 3\n",
+                           "ingenuity = 5\n", "bank = 120\n", "on_hand = 20\n"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
   }
   // A control byte in a stored name is shown as its glyph, never sent to the terminal.
@@ -103,6 +117,17 @@ TEST(SysopShow, EveryFieldByName) {
   EXPECT_NE(json.out.find("\"bbs_name\": \"Mina \\u001b[2J\xc3\xa9\", \"handle\": \"Mina\""),
             std::string::npos)
       << json.out;
+  EXPECT_NE(json.out.find("\"last_played\": \"12-20-125\", \"last_played_iso\": \"2025-12-20\""),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"birth_date\": \"05-12-10\", \"birth_date_iso\": \"2010-05-12\""),
+            std::string::npos);
+  EXPECT_NE(sysop_run(t, {"show", "1"}).out.find("birth_date = 1926-01-01 (01-01-26 as stored)\n"),
+            std::string::npos);
+  // A birth date the BBS passed in another form is shown as it came.
+  EXPECT_NE(sysop_run(t, {"show", "2"}).out.find("birth_date = May 1970\n"), std::string::npos);
+  EXPECT_NE(sysop_run(t, {"show", "2", "--json"}).out.find("\"birth_date_iso\": null"),
+            std::string::npos);
 }
 
 TEST(SysopCommandLine, ExitStatusesAScriptCanTest) {
@@ -118,6 +143,9 @@ TEST(SysopCommandLine, ExitStatusesAScriptCanTest) {
       {{"list", "--colour"}, sysop::kUsage, "unknown option --colour"},
       {{"delete", "Mina", "--json"}, sysop::kUsage, "delete does not take --json"},
       {{"show"}, sysop::kUsage, "usage: noctra-sysop show NAME|SLOT"},
+      {{"show", ""}, sysop::kUsage, "an empty argument names nothing; usage: noctra-sysop show"},
+      {{"delete", ""}, sysop::kUsage, "usage: noctra-sysop delete NAME|SLOT"},
+      {{"edit", "Mina", ""}, sysop::kUsage, "an empty argument names nothing"},
       {{"edit", "Mina"}, sysop::kUsage, "usage: noctra-sysop edit"},
       {{"list", "--sort"}, sysop::kUsage, "--sort needs a value"},
       {{"list"}, sysop::kFileError, "there is no NOCTRA.PLR"},

@@ -29,9 +29,18 @@ std::string described(int64_t slot, const PlayerRecord& r) {
   return "slot " + std::to_string(slot) + " (" + shown_text(text_of(r.handle)) + ")";
 }
 
+// How a change is told: "(--force edits anyway)", "edited slot 1 (Lucy)".
+struct Verb {
+  const char* present;  // third person
+  const char* past;
+};
+
+constexpr Verb kEdit{"edits", "edited"};
+constexpr Verb kDelete{"deletes", "deleted"};
+
 // The whole of one change: the player is found, checked and written back under one
 // hold of the lock, so no maintenance elsewhere moves the record in between.
-int change_player(Command& c, const Change& change, const char* verb) {
+int change_player(Command& c, const Change& change, const Verb& verb) {
   Game& game = c.game();
   FileLock lock(game, kPlayerFile);
   FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
@@ -45,7 +54,7 @@ int change_player(Command& c, const Change& change, const char* verb) {
   if (node != online.end() && !c.has("--force")) {
     c.err << "noctra-sysop: " << described(*slot, stored) << " is in the game on node "
           << node->second << ", which would write its own copy back at its next save; "
-          << "nothing written (--force " << verb << "s anyway)\n";
+          << "nothing written (--force " << verb.present << " anyway)\n";
     return kPlayerOnline;
   }
   PlayerRecord changed = stored;
@@ -58,7 +67,7 @@ int change_player(Command& c, const Change& change, const char* verb) {
     c.err << "noctra-sysop: cannot write NOCTRA.PLR: " << std::strerror(errno) << "\n";
     return kFileError;
   }
-  c.out << verb << "ed " << described(*slot, changed) << "\n";
+  c.out << verb.past << " " << described(*slot, changed) << "\n";
   if (node != online.end()) {
     c.out << "warning: the player is in the game on node " << node->second
           << "; that node's next save writes its own copy (a change of bank is kept)\n";
@@ -77,15 +86,44 @@ std::string changes_between(const PlayerRecord& before, const PlayerRecord& afte
   return text;
 }
 
-// A caller finds their record by BBS name, the first one in the file: a second record
-// of the same name could never be played.
-std::optional<std::string> name_in_use(const std::vector<PlayerRecord>& all, int64_t own,
-                                       const PlayerRecord& edited) {
+// The other slot whose text (by field) is the edited record's, in any case.
+std::optional<std::size_t> other_with(const std::vector<PlayerRecord>& all, int64_t own,
+                                      std::string_view text,
+                                      std::string_view (*field)(const PlayerRecord&)) {
   for (std::size_t slot = 0; slot < all.size(); ++slot) {
-    if (static_cast<int64_t>(slot) == own) continue;
-    if (same_name(text_of(all[slot].bbs_name), text_of(edited.bbs_name))) {
-      return "slot " + std::to_string(slot) + " already has the BBS name \"" +
-             shown_text(text_of(edited.bbs_name)) + "\"";
+    if (static_cast<int64_t>(slot) != own && same_name(field(all[slot]), text)) return slot;
+  }
+  return std::nullopt;
+}
+
+std::string_view bbs_name_of(const PlayerRecord& r) {
+  return text_of(r.bbs_name);
+}
+
+// Deleted records keep their handles until the next maintenance removes them; they
+// are nobody's any more.
+std::string_view live_handle_of(const PlayerRecord& r) {
+  return text_of(r.bbs_name) == kDeletedMark ? std::string_view() : text_of(r.handle);
+}
+
+// A caller finds their record by BBS name, the first one in the file: a second record
+// of the same name could never be played. Players find each other by handle (follow,
+// transfer, the sysop's own NAME): a second record of the same handle is a trap the
+// game itself allows but the sysop need not set.
+std::optional<std::string> name_in_use(const std::vector<PlayerRecord>& all, int64_t own,
+                                       const PlayerRecord& before, const PlayerRecord& edited) {
+  const std::string_view name = text_of(edited.bbs_name);
+  if (name != text_of(before.bbs_name)) {
+    if (const auto slot = other_with(all, own, name, bbs_name_of)) {
+      return "slot " + std::to_string(*slot) + " already has the BBS name \"" + shown_text(name) +
+             "\"";
+    }
+  }
+  const std::string_view handle = text_of(edited.handle);
+  if (handle != text_of(before.handle)) {
+    if (const auto slot = other_with(all, own, handle, live_handle_of)) {
+      return "slot " + std::to_string(*slot) + " already has the handle \"" + shown_text(handle) +
+             "\"";
     }
   }
   return std::nullopt;
@@ -138,13 +176,11 @@ int edit_command(Command& c) {
       [&](PlayerRecord& r, const std::vector<PlayerRecord>& all, int64_t slot) {
         const PlayerRecord before = r;
         auto refused = apply_assignments(r, assignments);
-        if (!refused && text_of(r.bbs_name) != text_of(before.bbs_name)) {
-          refused = name_in_use(all, slot, r);
-        }
+        if (!refused) refused = name_in_use(all, slot, before, r);
         if (!refused) report = changes_between(before, r);
         return refused;
       },
-      "edit");
+      kEdit);
   c.out << report;
   return status;
 }
@@ -159,7 +195,7 @@ int delete_command(Command& c) {
         r.bbs_name[kDeletedMark.size()] = '\0';
         return std::nullopt;
       },
-      "delet");
+      kDelete);
 }
 
 int reset_command(Command& c) {

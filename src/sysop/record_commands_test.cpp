@@ -35,8 +35,9 @@ TEST_F(SysopRecords, EditSetsEveryNamedFieldAndNothingElse) {
   EXPECT_EQ(lucy.bank, 2147483647);
   EXPECT_EQ(lucy.hit_points, -3);
   EXPECT_NE(r.out.find("level: 1 -> 7"), std::string::npos) << r.out;
-  // Its own BBS name in other letters is no clash.
-  EXPECT_EQ(sysop_run(t, {"edit", "1", "bbs_name=LUCY WESTENRA"}).status, sysop::kDone);
+  // Its own BBS name or handle in other letters is no clash.
+  EXPECT_EQ(sysop_run(t, {"edit", "1", "bbs_name=LUCY WESTENRA", "handle=LUCY <THE> `RED`"}).status,
+            sysop::kDone);
   // The other records are the same bytes as before.
   const std::string after = t.read_file("NOCTRA.PLR");
   ASSERT_EQ(after.size(), before.size());
@@ -87,6 +88,8 @@ TEST_F(SysopRecords, EveryRefusedEditWritesNothing) {
       {{"birth_date=2-7-72"}, sysop::kRefused, "birth_date must be a date"},
       {{"level=5", "faith=12"}, sysop::kRefused, "faith must be"},  // all or nothing
       {{"bbs_name=mina HARKER"}, sysop::kRefused, "slot 0 already has the BBS name"},
+      {{"handle=JON"}, sysop::kRefused, "slot 2 already has the handle \"JON\""},
+      {{"level=4", "handle=mina"}, sysop::kRefused, "slot 0 already has the handle"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.assignments.back());
@@ -135,6 +138,9 @@ TEST_F(SysopRecords, APlayerInTheGameIsChangedOnlyWithForce) {
     const SysopRun refused = sysop_run(t, args);
     EXPECT_EQ(refused.status, sysop::kPlayerOnline);
     EXPECT_NE(refused.err.find("is in the game on node 4"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("(--force " + std::string(command) + "s anyway)\n"),
+              std::string::npos)
+        << refused.err;
     EXPECT_EQ(t.read_file("NOCTRA.PLR"), before);
   }
   EXPECT_EQ(sysop_run(t, {"edit", "Mina", "level=2"}).status, sysop::kDone) << "not online";
@@ -152,6 +158,7 @@ TEST_F(SysopRecords, APresenceFileLeftBehindDoesNotMakeAPlayerOnline) {
 TEST_F(SysopRecords, DeleteMarksTheRecordAsTheGameDoes) {
   const SysopRun r = sysop_run(t, {"delete", "Lucy"});
   ASSERT_EQ(r.status, sysop::kDone) << r.err;
+  EXPECT_EQ(r.out, "deleted slot 1 (Lucy)\n");
   const PlayerRecord lucy = t.record(1);
   EXPECT_EQ(text_of(lucy.bbs_name), kDeletedMark);
   EXPECT_EQ(text_of(lucy.handle), "Lucy");
@@ -160,6 +167,8 @@ TEST_F(SysopRecords, DeleteMarksTheRecordAsTheGameDoes) {
   const std::string after = t.read_file("NOCTRA.PLR");
   EXPECT_EQ(after.substr(172 + 22, 150), before.substr(172 + 22, 150));
   EXPECT_EQ(sysop_run(t, {"delete", "Lucy"}).status, sysop::kRefused);
+  // A deleted player's handle is free for another to take.
+  EXPECT_EQ(sysop_run(t, {"edit", "0", "handle=Lucy"}).status, sysop::kDone);
 }
 
 TEST_F(SysopRecords, ResetKeepsEveryOldFileAsADatedBackup) {

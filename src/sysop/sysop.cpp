@@ -38,13 +38,16 @@ constexpr std::array<CommandEntry, 11> kCommands{{
     {"reset", reset_command, "reset", "", 0, 0,
      "a new game: NOCTRA.PLR is kept as NOCTRA-<date>.PLR (never overwritten) and emptied;\n"
      "      refused while a player is in the game"},
-    {"nodes", nodes_command, "nodes", "", 0, 0,
+    {"nodes", nodes_command, "nodes [--json]", "--json", 0, 0,
      "every presence file with its node, the slot it holds and whether a running node\n"
-     "      holds it or it was left behind; the lock file and fight messages"},
+     "      holds it or it was left behind; the lock file and fight messages. A file no\n"
+     "      node holds that is younger than a minute may be a door's that is starting:\n"
+     "      clear-stale keeps it until it is a minute old"},
     {"clear-stale", clear_stale_command, "clear-stale", "", 0, 0,
      "removes presence files no running node holds, a NOCTRA.PLX older than a minute and\n"
-     "      fight messages for nodes that are not running (each at least a minute old);\n"
-     "      prints what it removed"},
+     "      fight messages for nodes that are not running, each at least a minute old (a\n"
+     "      door that is starting makes its presence file a moment before it holds it);\n"
+     "      prints what it removed and what it kept for that reason"},
     {"maintenance", maintenance_command, "maintenance [--expire DAYS] [--config FILE]",
      "--expire --config", 0, 0,
      "the door's start-up clean-up now: deleted players and players away more than DAYS\n"
@@ -151,6 +154,12 @@ std::optional<std::string> check_operands(const CommandEntry& c, const Parsed& p
   if (operands < c.least_operands || (c.most_operands >= 0 && operands > c.most_operands)) {
     return "usage: noctra-sysop " + std::string(c.usage);
   }
+  // An empty NAME would be part of every handle: it names nobody, not everybody.
+  for (std::size_t i = 1; i < parsed.words.size(); ++i) {
+    if (parsed.words[i].empty()) {
+      return "an empty argument names nothing; usage: noctra-sysop " + std::string(c.usage);
+    }
+  }
   return std::nullopt;
 }
 
@@ -173,7 +182,7 @@ int run(const std::vector<std::string>& args, kit::Clock& clock, std::ostream& o
     err << "noctra-sysop: no game directory " << dir.string() << "\n";
     return kFileError;
   }
-  ToolGame tool(clock, dir);
+  ToolGame tool(clock, absolute_dir(dir));
   Command command{tool,
                   clock,
                   out,

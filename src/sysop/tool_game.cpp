@@ -9,6 +9,16 @@ std::optional<unsigned char> UnattendedLine::receive() {
   return std::nullopt;
 }
 
+std::filesystem::path absolute_dir(const std::filesystem::path& dir) {
+  std::error_code error;
+  std::filesystem::path whole = std::filesystem::absolute(dir, error).lexically_normal();
+  if (error) return dir;
+  if (!whole.has_filename() && whole.has_parent_path() && whole != whole.root_path()) {
+    whole = whole.parent_path();  // "/games/noctra/" as "/games/noctra"
+  }
+  return whole;
+}
+
 ToolGame::ToolGame(kit::Clock& clock, const std::filesystem::path& dir)
     : door_(clock), game_(door_) {
   auto line = std::make_unique<UnattendedLine>();

@@ -27,6 +27,10 @@ class UnattendedLine : public kit::Connection {
   bool gave_key_ = false;
 };
 
+// A directory as the tool's messages name it: absolute, with no "." or ".." steps, so
+// that the default "." reads as the directory it is.
+std::filesystem::path absolute_dir(const std::filesystem::path& dir);
+
 class ToolGame {
  public:
   ToolGame(kit::Clock& clock, const std::filesystem::path& dir);
