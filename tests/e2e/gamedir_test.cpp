@@ -383,6 +383,25 @@ TEST(PlayersGuide, IsPlainAsciiInCrLfLinesOfAtMost79Columns) {
   }
 }
 
+// The page breaks are kept by the text itself, not by runs of blank lines that leave
+// a page nearly empty on a screen of another length.
+TEST(PlayersGuide, HasNoBlankPadding) {
+  const auto lines = split_crlf(read_shipped("ONLINE.DOC"));
+  for (size_t n = 0; n + 1 < lines.size(); ++n) {
+    EXPECT_FALSE(lines[n].empty() && lines[n + 1].empty()) << "blank lines at line " << n + 1;
+  }
+}
+
+// The guide names the title menu's entries as the menu shows them.
+TEST(PlayersGuide, NamesTheTitleMenuAsItIs) {
+  const std::string doc = read_shipped("ONLINE.DOC");
+  for (const char* entry :
+       {"\r\n    (E)nter the game ", "\r\n    (L)ist the players ",
+        "\r\n    (D)ocumentation on the game ", "\r\n    (Q)uit back to the BBS\r\n"}) {
+    EXPECT_NE(doc.find(entry), std::string::npos) << entry;
+  }
+}
+
 // Shown on a 24-line screen, the guide pauses every 22 lines; no section heading (and
 // no place of the town) may be left at the foot of a page with its text on the next.
 TEST(PlayersGuide, KeepsEveryHeadingOnThePageOfItsText) {
