@@ -79,6 +79,15 @@ void apply_colour(KitConfig& c, const std::string& keyword, const std::string& v
   c.colours[keyword] = attribute_from_words(value);
 }
 
+// 1 for Yes (or True, 1), 0 for No (or False, 0), -1 for anything else.
+int yes_or_no(const std::string& value) {
+  const char c =
+      value.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+  if (c == 'Y' || c == 'T' || c == '1') return 1;
+  if (c == 'N' || c == 'F' || c == '0') return 0;
+  return -1;
+}
+
 int number(const std::string& value) {
   return clamp_int(config_number(value));
 }
@@ -120,6 +129,9 @@ const Keyword kKeywords[] = {
      }},
     {"CALLERNAME", [](KitConfig& c, const std::string&,
                       const std::string& v) { c.caller_name_is_handle = upper(v) == "HANDLE"; }},
+    {"DROPFILE", [](KitConfig& c, const std::string&, const std::string& v) { c.drop_file = v; }},
+    {"TELNET",
+     [](KitConfig& c, const std::string&, const std::string& v) { c.telnet = yes_or_no(v); }},
     {"CUSTOMFILENAME",
      [](KitConfig& c, const std::string&, const std::string& v) { c.custom_file_name = v; }},
     {"CUSTOMFILELINE", [](KitConfig& c, const std::string&,

@@ -40,6 +40,11 @@ struct KitConfig {
   // CallerName Handle: where the drop file carries both, the caller is known by the
   // handle rather than the real name.
   bool caller_name_is_handle = false;
+  // DropFile: the one drop file to read (by its name in BBSDir); empty: the newest.
+  std::string drop_file;
+  // Telnet Yes|No: whether the socket a DOOR32.SYS names speaks telnet; -1: as the BBS
+  // that wrote the file does.
+  int telnet = -1;
   std::string custom_file_name;
   std::vector<std::string> custom_file_lines;  // line types, in order
   int inactivity_timeout = 200;

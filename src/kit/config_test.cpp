@@ -135,7 +135,8 @@ TEST_F(ConfigFile, KitKeywordsAreAppliedByKind) {
       "PageDuration 20\n"
       "ChatUserColour bright yellow on blue\n"
       "Personality Standard\nNoFossil\nPortAddress 3F8\nPortIRQ 4\n"
-      "ReceiveBuffer 2048\nTransmitBuffer 1024\nLocalMode\nNoFIFO\nFIFOTriggerSize 14\n");
+      "ReceiveBuffer 2048\nTransmitBuffer 1024\nLocalMode\nNoFIFO\nFIFOTriggerSize 14\n"
+      "DropFile door.sys\nTelnet No\n");
   EXPECT_EQ(config.node, 7);
   EXPECT_EQ(config.bbs_dir, "/bbs/node7");
   EXPECT_EQ(config.door_dir, "/doors/noctra/");
@@ -163,6 +164,8 @@ TEST_F(ConfigFile, KitKeywordsAreAppliedByKind) {
   EXPECT_EQ(config.receive_buffer, 2048);
   EXPECT_EQ(config.transmit_buffer, 1024);
   EXPECT_EQ(config.fifo_trigger_size, 14);
+  EXPECT_EQ(config.drop_file, "door.sys");
+  EXPECT_EQ(config.telnet, 0);
 }
 
 TEST_F(ConfigFile, LaterLinesOverrideAndKeywordsMatchInAnyCase) {

@@ -46,6 +46,13 @@ void set_sysop(Custom& c, DropText& f, int line, bool add) {
   c.s.sysop_name = (add ? joined(c.s.sysop_name, part) : part).substr(0, kBoardNameLength);
 }
 
+// A line that says what the caller's terminal shows.
+template <bool DoorSession::*flag>
+void terminal_line(Custom& c, DropText& f, int line) {
+  c.s.*flag = yes(f.line(line));
+  c.s.terminal_known = true;
+}
+
 struct LineType {
   const char* name;  // upper case
   Apply apply;
@@ -80,11 +87,11 @@ const LineType kLineTypes[] = {
                        int l) { c.s.minutes_left = clamped_minutes(minutes_of(f, l, 1, 0)); }},
     {"SECONDSLEFT", [](Custom& c, DropText& f,
                        int l) { c.s.minutes_left = clamped_minutes(minutes_of(f, l, 0, 60)); }},
-    {"ANSI", [](Custom& c, DropText& f, int l) { c.s.ansi_on = yes(f.line(l)); }},
-    {"AVATAR", [](Custom& c, DropText& f, int l) { c.s.avatar_on = yes(f.line(l)); }},
+    {"ANSI", terminal_line<&DoorSession::ansi_on>},
+    {"AVATAR", terminal_line<&DoorSession::avatar_on>},
     {"PAGEPAUSING", [](Custom& c, DropText& f, int l) { c.s.page_pausing = yes(f.line(l)); }},
     {"SCREENCLEARING", [](Custom& c, DropText& f, int l) { c.s.screen_clearing = yes(f.line(l)); }},
-    {"RIP", [](Custom& c, DropText& f, int l) { c.s.rip_on = yes(f.line(l)); }},
+    {"RIP", terminal_line<&DoorSession::rip_on>},
     {"SCREENLENGTH",
      [](Custom& c, DropText& f, int l) {
        const long lines = f.number(l, 0, 255, 0, "the screen length");

@@ -207,6 +207,8 @@ class DoorKit {
   // settings.caller_socket, when given, over what the drop file says of the line.
   void take_named_socket();
   void choose_connection();
+  // Telnet on the DOOR32.SYS socket: the Telnet keyword, else what its BBS speaks there.
+  bool socket_speaks_telnet() const;
   void settle_node();
   void apply_late_settings();
   void change_to_door_dir();
@@ -231,7 +233,10 @@ class DoorKit {
   bool started_ = false;
   bool exiting_ = false;
   ExitReason exit_reason_ = ExitReason::Normal;
-  std::string drop_file_;         // the drop file read, for the log
+  std::string drop_file_;  // the drop file read, for the log
+  // Which file was read and why, and the files passed over: logged once the log is open.
+  std::vector<std::string> drop_file_notes_;
+  std::string line_kind_;         // the caller's line, for the log
   int last_sent_attribute_ = -1;  // -1: nothing sent since start or the last clear
   int64_t start_ms_ = 0;
   int32_t start_minutes_ = 0;  // the time left at the start, with what the sysop gave

@@ -22,12 +22,17 @@ struct DoorSession {
   bool ansi_on = false;
   bool rip_on = false;
   bool avatar_on = false;
+  // The drop file says what the caller's terminal shows (a graphics or emulation line):
+  // a probe that gets no answer then leaves ansi_on, avatar_on and rip_on as it said.
+  bool terminal_known = false;
   std::string caller_birth_date;  // MM-DD-YY, empty when the BBS gives none
   int32_t security_level = 0;
   // How DOOR32.SYS joins the caller: 0 local, 1 serial, 2 telnet; -1 when the drop
   // file does not say. comm_handle is the descriptor it names for types 1 and 2.
   int comm_type = -1;
   int comm_handle = -1;
+  // What the BBS calls itself on DOOR32.SYS's fourth line; empty from other files.
+  std::string bbs_software;
 };
 
 }  // namespace kit

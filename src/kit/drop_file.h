@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,14 +20,21 @@ struct DropFileOptions {
   // CustomFileName and the CustomFileLine types in order; empty name: no custom file.
   std::string custom_file;
   std::vector<std::string> custom_lines;
+  // DropFile: only this file is read, in the format its name says; empty: every format.
+  std::string only_file;
+  // Why this call cannot use the line a file names ("" when it can). Such a file is
+  // passed over for the next, as a file that cannot be read is.
+  std::function<std::string(const DoorSession&)> line_problem;
 };
 
 struct DropFileResult {
   bool ok = false;
-  std::string message;         // why the file could not be used ("line 10: ...")
-  int line = 0;                // the line (or byte offset) at fault; 0 when none
-  std::filesystem::path file;  // the file read
-  int node = 0;                // the node the file names; 0 when its format has none
+  std::string message;                   // why the file could not be used ("line 10: ...")
+  int line = 0;                          // the line (or byte offset) at fault; 0 when none
+  std::filesystem::path file;            // the file read
+  int node = 0;                          // the node the file names; 0 when its format has none
+  std::string chosen_because;            // why this file of those found ("the newest of ...")
+  std::vector<std::string> passed_over;  // files found and not used, each with why
 };
 
 // Each parser reads the bytes of one file. Missing trailing lines keep their defaults;
@@ -58,11 +67,28 @@ struct DropFormat {
 };
 
 // The files looked for, in this order: the custom file when CustomFileName names one,
-// DOOR32.SYS (the only one that says how the caller is joined), DOOR.SYS,
-// DORINFO<node>.DEF, DORINFO1.DEF, EXITINFO.BBS, CHAIN.TXT, SFDOORS.DAT, CALLINFO.BBS.
+// DOOR32.SYS (the only one that says how the caller is joined), DOOR.SYS, the DORINFO
+// names of the node (dorinfo_names), EXITINFO.BBS, CHAIN.TXT, SFDOORS.DAT, CALLINFO.BBS.
 std::vector<DropFormat> drop_formats(int node, const DropFileOptions& options);
 
-// Reads the first usable drop file in dir, names matched in either letter case. ok
+// DORINFO<node>.DEF, then for nodes from 10 the names other BBSes give it (the node in
+// hexadecimal, DORINFOA.DEF for node 10; 0 for node 10 and a, b ... for 11 to 36),
+// then DORINFO1.DEF, which some BBSes write on every node.
+std::vector<std::string> dorinfo_names(int node);
+
+// The format of the file the sysop names with DropFile, told by its name (DORINFO
+// under any of its names); nullopt when the door reads no file of that name.
+std::optional<DropFormat> drop_format_named(const std::string& name,
+                                            const DropFileOptions& options);
+
+// Files written within this many seconds of the newest are taken as written for the
+// same call; among them the order of drop_formats decides.
+inline constexpr int kSameCallSeconds = 2;
+
+// Reads the drop file this call's BBS wrote into dir, names matched in either letter
+// case. BBSes leave the files of earlier doors behind, so the files written last come
+// first (in the order of drop_formats among themselves), then older ones, newest
+// first; the first that can be read, and whose line this call can use, is taken. ok
 // false with a message naming every file tried (with its line) when none can be used.
 DropFileResult read_drop_file(const std::filesystem::path& dir, int node, DoorSession& session,
                               const DropFileOptions& options = {});

@@ -1,7 +1,9 @@
 // The text drop files, each read line by line from its published layout.
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
+#include "kit/bbs_software.h"
 #include "kit/drop_file.h"
 #include "kit/drop_text.h"
 
@@ -25,6 +27,11 @@ void set_ansi_only(DoorSession& s, bool ansi) {
   s.ansi_on = ansi;
   s.avatar_on = false;
   s.rip_on = false;
+  s.terminal_known = true;
+}
+
+bool said(const DropText& f, int line) {
+  return !f.line(line).empty();
 }
 
 }  // namespace
@@ -35,17 +42,23 @@ DropFileResult parse_door32_sys(std::string_view bytes, DoorSession& session,
   DoorSession s = session;
   const long comm_type = f.number(1, 0, 2, 0, "the comm type");
   const long handle = f.number(2, -1, kMostNumber, -1, "the comm handle");
+  s.bbs_software = f.line(4).substr(0, kBoardNameLength);
+  const BbsQuirks& bbs = bbs_quirks(f.line(4));
   s.comm_type = static_cast<int>(comm_type);
   s.comm_handle = comm_type == 0 ? -1 : static_cast<int>(handle);
-  set_line(s, comm_type == 0, f.number(3, 0, kMostNumber, 0, "the speed"), 0);
+  set_line(s, comm_type == 0 && bbs.comm_type_zero_is_local,
+           f.number(3, 0, kMostNumber, 0, "the speed"), 0);
   s.caller_name = caller_name(f, 6, 7, options);
   s.security_level =
       static_cast<int32_t>(f.number(8, -kMostNumber, kMostNumber, 0, "the security level"));
-  s.minutes_left = clamped_minutes(f.number(9, 0, kMostNumber, s.minutes_left, "the time left"));
+  const long left = f.number(9, 0, kMostNumber, -1,
+                             bbs.time_left_in_seconds ? "the seconds left" : "the time left");
+  if (left >= 0) s.minutes_left = clamped_minutes(bbs.time_left_in_seconds ? left / 60 : left);
   const long emulation = f.number(10, 0, 9, 1, "the emulation");
   s.ansi_on = emulation >= 1;
   s.avatar_on = emulation == 2;
   s.rip_on = emulation == 3;
+  s.terminal_known = said(f, 10);
   return finish(f, session, s, f.number(11, 0, kMostNode, 0, "the node number"));
 }
 
@@ -63,7 +76,7 @@ DropFileResult parse_door_sys(std::string_view bytes, DoorSession& session,
   const long seconds = f.number(18, 0, kMostNumber, -1, "the seconds left");
   const long minutes = f.number(19, 0, kMostNumber, s.minutes_left, "the minutes left");
   s.minutes_left = clamped_minutes(seconds > 0 ? seconds / 60 : minutes);
-  if (f.has(20)) {
+  if (said(f, 20)) {
     const std::string graphics = upper(f.line(20));
     set_ansi_only(s, graphics == "GR" || graphics == "RIP");
     s.rip_on = graphics == "RIP";
@@ -91,7 +104,7 @@ DropFileResult parse_dorinfo(std::string_view bytes, DoorSession& session, const
   // The value has meant different things to different BBSes (2 is ANSI to some,
   // AVATAR to others): only 0 is sure to mean a plain caller, and AVATAR codes sent to
   // an ANSI terminal are garbage, so everything else is ANSI.
-  if (f.has(10))
+  if (said(f, 10))
     set_ansi_only(s, f.number(10, -kMostNumber, kMostNumber, 0, "the graphics mode") != 0);
   s.security_level =
       static_cast<int32_t>(f.number(11, -kMostNumber, kMostNumber, 0, "the security level"));
@@ -107,11 +120,14 @@ DropFileResult parse_chain_txt(std::string_view bytes, DoorSession& session,
   set_screen_lines(f, 10, s);
   s.security_level =
       static_cast<int32_t>(f.number(11, -kMostNumber, kMostNumber, 0, "the security level"));
-  if (f.has(14)) set_ansi_only(s, f.number(14, 0, 1, 0, "the ANSI flag") == 1);
-  const bool local = f.number(15, 0, 1, 1, "the remote flag") == 0;
+  if (said(f, 14)) set_ansi_only(s, f.number(14, 0, 1, 0, "the ANSI flag") == 1);
+  const bool remote = f.number(15, 0, 1, 1, "the remote flag") == 1;
   const long seconds = f.number(16, 0, kMostNumber, -1, "the seconds left");
   if (seconds >= 0) s.minutes_left = clamped_minutes(seconds / 60);
-  const long speed = f.number(20, 0, kMostNumber, 0, "the speed");
+  // WWIV writes "KB" (the keyboard) for the sysop's own logon.
+  const bool keyboard = upper(f.line(20)) == "KB";
+  const bool local = keyboard || !remote;
+  const long speed = keyboard ? 0 : f.number(20, 0, kMostNumber, 0, "the speed");
   const long port = f.number(21, 0, 255, 0, "the com port");
   set_line(s, local, speed, static_cast<int>(port));
   if (!f.line(22).empty()) s.board_name = f.line(22).substr(0, kBoardNameLength);
@@ -128,10 +144,10 @@ DropFileResult parse_sfdoors_dat(std::string_view bytes, DoorSession& session,
   const long port = f.number(6, 0, 255, 0, "the com port");
   set_line(s, speed == 0, speed, static_cast<int>(port));
   s.minutes_left = clamped_minutes(f.number(7, 0, kMostNumber, s.minutes_left, "the time left"));
-  if (f.has(10)) set_ansi_only(s, yes(f.line(10)));
+  if (said(f, 10)) set_ansi_only(s, yes(f.line(10)));
   s.security_level =
       static_cast<int32_t>(f.number(11, -kMostNumber, kMostNumber, 0, "the security level"));
-  return finish(f, session, s, 0);
+  return finish(f, session, s, f.number(24, 0, kMostNode, 0, "the node number"));
 }
 
 DropFileResult parse_callinfo_bbs(std::string_view bytes, DoorSession& session,
@@ -139,16 +155,22 @@ DropFileResult parse_callinfo_bbs(std::string_view bytes, DoorSession& session,
   DropText f(bytes);
   DoorSession s = session;
   s.caller_name = f.name(1, "the caller's name");
-  // The speed is a code: 1 2400, 2 300, 3 1200, 4 9600, 5 the local console.
-  static constexpr long kSpeeds[] = {0, 2400, 300, 1200, 9600, 0};
-  const long code = f.number(2, 1, 5, 1, "the speed code");
-  set_line(s, code == 5, kSpeeds[code], 0);
+  // The speed is a code: 0 2400, 1 300, 2 1200, 3 9600, 4 19200, 5 the local console.
+  // BBSes that came later write codes of their own for faster lines (Synchronet 6 for
+  // 38400 and 7 for any other speed): a remote caller of a speed not known here.
+  static constexpr long kSpeeds[] = {2400, 300, 1200, 9600, 19200};
+  constexpr long kLocal = 5;
+  const long code = f.number(2, -kMostNumber, kMostNumber, 0, "the speed code");
+  const bool known = code >= 0 && code < static_cast<long>(std::size(kSpeeds));
+  set_line(s, code == kLocal, known ? kSpeeds[code] : 0, 0);
   s.caller_location = f.line(3);
   s.security_level =
       static_cast<int32_t>(f.number(4, -kMostNumber, kMostNumber, 0, "the security level"));
   s.minutes_left = clamped_minutes(f.number(5, 0, kMostNumber, s.minutes_left, "the time left"));
-  if (f.has(6)) set_ansi_only(s, upper(f.line(6)) == "COLOR");
-  return finish(f, session, s, 0);
+  if (said(f, 6)) set_ansi_only(s, upper(f.line(6)) == "COLOR");
+  set_screen_lines(f, 23, s);
+  if (said(f, 30)) s.caller_birth_date = birth_date(f.line(30));
+  return finish(f, session, s, f.number(35, 0, kMostNode, 0, "the node number"));
 }
 
 }  // namespace kit

@@ -9,12 +9,14 @@
 #include <cstring>
 #include <ctime>
 
+#include "kit/bbs_software.h"
 #include "kit/door_kit.h"
 #include "kit/drop_file.h"
 #include "kit/drop_text.h"
 #include "kit/local_console.h"
 #include "kit/serial_connection.h"
 #include "kit/signals.h"
+#include "kit/socket_connection.h"
 #include "kit/stdio_connection.h"
 #include "kit/telnet_connection.h"
 
@@ -31,6 +33,28 @@ std::string without_trailing_separator(std::string dir) {
   return dir;
 }
 
+// A DOOR32.SYS of comm type 1 or 2 names the caller's line by its descriptor. Some
+// BBSes on Unix name the standard streams (0 or 1) there; -1 is a BBS that hands the
+// caller over on them too (or wants the door to connect back to it, which its stdio
+// mode replaces): none of those is a line of its own.
+bool names_own_line(const DoorSession& s) {
+  return s.connect_speed != 0 && (s.comm_type == 1 || s.comm_type == 2) && s.comm_handle > 1;
+}
+
+// Why the line named_by names cannot be this call's; "" when it can.
+std::string unusable_line(const DoorSession& s, const std::string& named_by = "DOOR32.SYS") {
+  if (!names_own_line(s)) return {};
+  const std::string handle = std::to_string(s.comm_handle);
+  if (s.comm_type == 2) {
+    struct stat info {};
+    if (fstat(s.comm_handle, &info) != 0 || !S_ISSOCK(info.st_mode))
+      return named_by + " names socket " + handle + ", which is no open socket of the door";
+  } else if (!isatty(s.comm_handle)) {
+    return named_by + " names serial line " + handle + ", which is no open terminal of the door";
+  }
+  return {};
+}
+
 }  // namespace
 
 void DoorKit::init() {
@@ -45,6 +69,7 @@ void DoorKit::init() {
   apply_late_settings();
   open_log();
   log_.write(clock_.now(), "start");
+  for (const std::string& note : drop_file_notes_) log_.write(clock_.now(), note);
   start_minutes_ = session.minutes_left;
   if (session.caller_name.empty() && config.local_mode && settings.read_door_information) {
     ask_local_caller_name();
@@ -54,7 +79,7 @@ void DoorKit::init() {
                  (session.connect_speed == 0 ? std::string("local")
                                              : std::to_string(session.connect_speed) + " bps") +
                  (drop_file_.empty() ? std::string() : ", from " + drop_file_) + ", " +
-                 std::to_string(session.minutes_left) + " minutes");
+                 std::to_string(session.minutes_left) + " minutes, on " + line_kind_);
 }
 
 void DoorKit::read_configuration() {
@@ -86,6 +111,11 @@ void DoorKit::read_door_information() {
   options.use_handle = config.caller_name_is_handle;
   options.custom_file = config.custom_file_name;
   options.custom_lines = config.custom_file_lines;
+  options.only_file = config.drop_file;
+  // A line handed to the kit (a test's), or a socket the command line names, is the
+  // caller's whatever the file names.
+  if (!connection_ && settings.caller_socket < 0)
+    options.line_problem = [](const DoorSession& s) { return unusable_line(s); };
   std::string problems;
   for (const std::filesystem::path& where : drop_file_dirs()) {
     std::error_code ignored;
@@ -93,8 +123,13 @@ void DoorKit::read_door_information() {
         std::filesystem::absolute(where, ignored).lexically_normal();
     DropFileResult found =
         read_drop_file(shown.empty() ? where : shown, session.kit_node, session, options);
+    for (const std::string& passed : found.passed_over)
+      drop_file_notes_.push_back("drop file not used: " + passed);
     if (found.ok) {
       drop_file_ = found.file.string();
+      drop_file_notes_.push_back(
+          "drop file " + drop_file_ + ": " + found.chosen_because +
+          (session.bbs_software.empty() ? std::string() : ", written by " + session.bbs_software));
       if (found.node > 0)
         session.kit_node = static_cast<int16_t>(found.node > 32767 ? 32767 : found.node);
       take_named_socket();
@@ -144,27 +179,31 @@ void DoorKit::end_for_missing_drop_file(const std::string& why) {
 
 void DoorKit::choose_connection() {
   install_signal_handlers();
-  if (connection_) return;
+  if (connection_) {
+    line_kind_ = connection_->is_local() ? "the local console" : "the line given";
+    return;
+  }
   const int handle = session.comm_handle;
-  // Some BBSes on Unix name the standard streams (0 or 1) as the handle; -1 is a
-  // BBS that wants the door to connect back to it, which its stdio mode replaces.
-  const bool named_line = (session.comm_type == 1 || session.comm_type == 2) && handle > 1;
+  const std::string number = std::to_string(handle);
   if (session.connect_speed == 0) {
     connection_ = std::make_unique<LocalConsole>();
-  } else if (named_line && session.comm_type == 2) {
-    struct stat info {};
-    if (fstat(handle, &info) != 0 || !S_ISSOCK(info.st_mode)) {
-      end_for_unusable_line((settings.caller_socket >= 0 ? "the command line" : "DOOR32.SYS") +
-                            std::string(" names socket ") + std::to_string(handle) +
-                            ", which is no open socket of the door");
+    line_kind_ = "the local console";
+  } else if (names_own_line(session)) {
+    // Checked when the drop file was chosen; again for a session filled by hand and
+    // for the socket the command line names.
+    const char* named_by = settings.caller_socket >= 0 ? "the command line" : "DOOR32.SYS";
+    if (const std::string problem = unusable_line(session, named_by); !problem.empty())
+      end_for_unusable_line(problem);
+    if (session.comm_type == 1) {
+      connection_ = std::make_unique<SerialConnection>(handle, config.locked_bps, false);
+      line_kind_ = "serial line " + number;
+    } else if (socket_speaks_telnet()) {
+      connection_ = std::make_unique<TelnetConnection>(handle);
+      line_kind_ = "telnet socket " + number;
+    } else {
+      connection_ = std::make_unique<SocketConnection>(handle);
+      line_kind_ = "socket " + number + " without telnet";
     }
-    connection_ = std::make_unique<TelnetConnection>(handle);
-  } else if (named_line) {
-    if (!isatty(handle)) {
-      end_for_unusable_line("DOOR32.SYS names serial line " + std::to_string(handle) +
-                            ", which is no open terminal of the door");
-    }
-    connection_ = std::make_unique<SerialConnection>(handle, config.locked_bps, false);
   } else if (!config.serial_device.empty()) {
     const int fd = SerialConnection::open_device(config.serial_device);
     if (fd < 0) {
@@ -172,10 +211,18 @@ void DoorKit::choose_connection() {
                             std::strerror(errno));
     }
     connection_ = std::make_unique<SerialConnection>(fd, config.locked_bps, true);
+    line_kind_ = "serial device " + config.serial_device;
   } else {
     connection_ = std::make_unique<StdioConnection>();
+    line_kind_ = "standard input and output";
   }
   open_sysop_console();
+}
+
+bool DoorKit::socket_speaks_telnet() const {
+  if (config.telnet >= 0) return config.telnet == 1;
+  // The socket a command line names is the caller's own telnet connection.
+  return settings.caller_socket >= 0 || bbs_quirks(session.bbs_software).socket_speaks_telnet;
 }
 
 void DoorKit::end_for_unusable_line(const std::string& why) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/door_kit.h"
+#include "support/socket_peer.h"
 #include "support/temp_dir.h"
 
 namespace kit {
@@ -371,6 +372,49 @@ TEST_F(KitStart, BBSDirWithTheNodeThenTheBBSNodeDirectoryThenTheDoorDirectory) {
     EXPECT_EQ(fresh.session.caller_name, c.name) << (c.sbbsnode ? c.sbbsnode : "-");
   }
   unsetenv("SBBSNODE");
+}
+
+// The socket a DOOR32.SYS names: telnet unless its BBS speaks telnet to the caller
+// itself (Synchronet), the Telnet keyword deciding over both.
+TEST_F(KitStart, TheDoor32SocketSpeaksTelnetAsItsBbsDoes) {
+  struct Case {
+    const char* bbs;
+    const char* keyword;  // nullptr: none
+    bool telnet;
+  };
+  const Case cases[] = {
+      {"Synchronet BBS for Linux  Version 3.22a", nullptr, false},
+      {"Mystic BBS v1.12 A48", nullptr, true},
+      {"Magicka 0.9", nullptr, true},
+      {"Synchronet BBS for Linux  Version 3.22a", "Telnet Yes", true},
+      {"Mystic BBS v1.12 A48", "Telnet No", false},
+      {"A Test BBS", "Telnet maybe", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.bbs) + " / " + (c.keyword ? c.keyword : "-"));
+    SocketPeer caller;
+    const int handle = caller.door_end();
+    std::filesystem::remove(dir_ / "DOOR.LOG");
+    write("NOCTRA03.CFG", c.keyword ? std::string(c.keyword) + "\n" : "");
+    write("DOOR32.SYS", "2\n" + std::to_string(handle) + "\n38400\n" + c.bbs +
+                            "\n1\nJane Doe\nJD\n10\n30\n1\n3\n");
+    FakeClock fresh_clock;
+    DoorKit fresh(fresh_clock);
+    fresh.dir = dir_;
+    fresh.settings.config_file = "NOCTRA03.CFG";
+    fresh.use_sysop_console(std::make_unique<ScriptedConnection>());
+    fresh.init();
+    fresh.printf("\xff");
+    EXPECT_THROW(fresh.exit(0, false), DoorExit);
+    const std::string wire = caller.from_door();
+    // Telnet offers its options first and doubles the 0xFF of the text.
+    EXPECT_EQ(wire.ends_with("\xff\xff"), c.telnet) << wire;
+    EXPECT_EQ(wire == "\xff", !c.telnet) << wire;
+    EXPECT_NE(read("DOOR.LOG")
+                  .find(c.telnet ? "on telnet socket " + std::to_string(handle)
+                                 : "on socket " + std::to_string(handle) + " without telnet"),
+              std::string::npos);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "kit/telnet_connection.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include <memory>
 #include <string>
+
+#include "support/socket_peer.h"
 
 namespace kit {
 namespace {
@@ -13,36 +13,15 @@ namespace {
 // The door's end of a socket pair as a telnet line; the test is the caller's end.
 class TelnetLine : public ::testing::Test {
  protected:
-  TelnetLine() {
-    int fds[2];
-    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    caller_ = fds[1];
-    line_ = std::make_unique<TelnetConnection>(fds[0]);
-  }
-  ~TelnetLine() override {
-    if (caller_ >= 0) ::close(caller_);
-  }
-  void wire(const std::string& bytes) {
-    ASSERT_EQ(::write(caller_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  std::string from_door() {
-    std::string out;
-    char buffer[256];
-    pollfd p{caller_, POLLIN, 0};
-    while (poll(&p, 1, 0) > 0) {
-      const ssize_t n = ::read(caller_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
+  void wire(const std::string& bytes) { caller_.wire(bytes); }
+  std::string from_door() { return caller_.from_door(); }
   std::string keys() {
     std::string out;
     while (auto c = line_->receive()) out.push_back(static_cast<char>(*c));
     return out;
   }
-  int caller_ = -1;
-  std::unique_ptr<TelnetConnection> line_;
+  SocketPeer caller_;
+  std::unique_ptr<TelnetConnection> line_ = std::make_unique<TelnetConnection>(caller_.door_end());
 };
 
 TEST_F(TelnetLine, OffersEchoAndBinaryAndDoublesIacInOutput) {
@@ -84,8 +63,7 @@ TEST_F(TelnetLine, CrNulAndCrLfAreOneEnter) {
 
 TEST_F(TelnetLine, ClosingTheSocketIsTheCarrier) {
   wire("q");
-  ::close(caller_);
-  caller_ = -1;
+  caller_.close();
   EXPECT_EQ(keys(), "q");
   EXPECT_FALSE(line_->carrier());
   EXPECT_GE(line_->child_stdio_fd(), 0);
