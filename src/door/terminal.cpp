@@ -38,20 +38,23 @@ bool game_rip_probe(Game& game) {
   return true;
 }
 
+enum class Reply { None, Ansi, Other };
+
 // An ANSI terminal reports its cursor as ESC [ row ; column R.
-bool game_ansi_probe(Game& game) {
+Reply game_ansi_probe(Game& game) {
   game.door.printf("Attempting to detect ANSI...\n\r");
   game.door.clear_keybuffer();
   game.door.send_raw("\x1b[6n");
   wait_seconds(game, kProbeSeconds);
   const int key = game.door.get_key(false);
-  if (!(key == kEsc || first_key_in(key, "[n;R"))) return false;
+  if (key == 0) return Reply::None;
+  if (!(key == kEsc || first_key_in(key, "[n;R"))) return Reply::Other;
   clear_screen(game);
   game.door.session.rip_on = false;
   game.door.session.ansi_on = true;
   game.door.printf("`bright white`ANSI detected!\n\r");
   game.door.clear_keybuffer();
-  return true;
+  return Reply::Ansi;
 }
 
 // The transfer program sends one file by Zmodem; whether it managed is not known here.
@@ -93,10 +96,19 @@ bool detect_terminal(Game& game) {
   kit::DoorSession& session = game.door.session;
   game.door.printf("Attempting to detect RIP graphics...\n\r");
   if (session.rip_on) return say_rip(game);
+  const bool ansi_from_file = session.ansi_on;
   game.door.autodetect();
   if (session.rip_on) return say_rip(game);
   if (game_rip_probe(game)) return true;
-  if (game_ansi_probe(game)) return false;
+  const Reply reply = game_ansi_probe(game);
+  if (reply == Reply::Ansi) return false;
+  // A terminal that stays silent has not said it is plain: what the drop file said
+  // stands (an answer to the kit's own query alone is undone, as it is without it).
+  if (reply == Reply::None && session.terminal_known) {
+    session.ansi_on = ansi_from_file;
+    if (!session.ansi_on) game.door.printf("ASCII accepted\n\r");
+    return false;
+  }
   session.rip_on = false;
   session.ansi_on = false;
   game.door.printf("ASCII accepted\n\r");

@@ -113,6 +113,49 @@ TEST(DetectTerminal, SettlesWhatTheTerminalAnswers) {
   }
 }
 
+TEST(DetectTerminal, NoAnswerLeavesWhatTheDropFileSaid) {
+  struct Case {
+    const char* what;
+    bool file_says;  // the drop file has its terminal line
+    bool ansi_from_file;
+    std::map<Query, std::string> replies;
+    bool ansi;
+    const char* ending;
+  };
+  const Case cases[] = {
+      {"ANSI, silent terminal", true, true, {}, true, "Attempting to detect ANSI...\n\r\x1b[6n"},
+      {"plain, only the kit's query answered",
+       true,
+       false,
+       {{Query::KitAnsi, "\x1b[24;80R"}},
+       false,
+       "\x1b[6nASCII accepted\n\r"},
+      {"ANSI, a key that answers nothing",
+       true,
+       true,
+       {{Query::GameAnsi, "x"}},
+       false,
+       "\x1b[6nASCII accepted\n\r"},
+      {"plain, an ANSI report",
+       true,
+       false,
+       {{Query::GameAnsi, "\x1b[1;1R"}},
+       true,
+       "ANSI detected!\n\r"},
+      {"nothing said, silent terminal", false, true, {}, false, "\x1b[6nASCII accepted\n\r"},
+  };
+  for (const Case& c : cases) {
+    Caller t;
+    t.door.session.terminal_known = c.file_says;
+    t.door.session.ansi_on = c.ansi_from_file;
+    for (const auto& [query, reply] : c.replies) t.terminal->answer(query, reply);
+    EXPECT_FALSE(detect_terminal(t.game)) << c.what;
+    EXPECT_EQ(t.door.session.ansi_on, c.ansi) << c.what;
+    EXPECT_FALSE(t.door.session.rip_on) << c.what;
+    EXPECT_TRUE(t.output().ends_with(c.ending)) << c.what << ": " << t.output();
+  }
+}
+
 TEST(DetectTerminal, SilentTerminalGetsEveryQueryAndTheTwoSecondWaits) {
   Caller t;
   EXPECT_FALSE(detect_terminal(t.game));

@@ -88,7 +88,8 @@ TEST_F(WwivChain, SocketModePlaysOnTheSocketTheCommandLineNames) {
   ASSERT_TRUE(client.wait_for("What do you want to do"));
   EXPECT_TRUE(game.exists("NODE0003.DAT"));
   client.type("qy");
-  ASSERT_TRUE(client.wait_for("Return to The Rainy City..."));
+  // In colour: the client answers no terminal probe, so door32.sys's ANSI stands.
+  ASSERT_TRUE(client.wait_for("Press Any Key to Return to \x1b[33mThe Rainy City..."));
   client.type("\r\n");
   EXPECT_EQ(door.wait_exit(), 0);
   EXPECT_EQ(door.raw_output(), "");  // everything went to the socket
