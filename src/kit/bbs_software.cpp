@@ -5,15 +5,15 @@
 namespace kit {
 namespace {
 
-const BbsQuirks kOther{BbsPackage::Other, "", true, true, false};
+const BbsQuirks kOther{BbsPackage::Other, "", CommTypeZero::Local, true, false};
 
 // Only what a package does differently is written out; the rest follows the layout.
 const BbsQuirks kPackages[] = {
-    {BbsPackage::Synchronet, "Synchronet", false, false, false},
-    {BbsPackage::Mystic, "Mystic", true, true, false},
-    {BbsPackage::Enigma, "ENiGMA", true, true, false},
-    {BbsPackage::Wwiv, "WWIV", true, true, true},
-    {BbsPackage::Magicka, "Magicka", true, true, false},
+    {BbsPackage::Synchronet, "Synchronet", CommTypeZero::Remote, false, false},
+    {BbsPackage::Mystic, "Mystic", CommTypeZero::Local, true, false},
+    {BbsPackage::Enigma, "ENiGMA", CommTypeZero::Local, true, false},
+    {BbsPackage::Wwiv, "WWIV", CommTypeZero::LocalWithoutSpeed, true, true},
+    {BbsPackage::Magicka, "Magicka", CommTypeZero::Local, true, false},
 };
 
 bool starts_with_in_either_case(std::string_view text, std::string_view start) {

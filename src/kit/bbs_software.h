@@ -9,12 +9,20 @@ namespace kit {
 
 enum class BbsPackage { Other, Synchronet, Mystic, Enigma, Wwiv, Magicka };
 
+// What comm type 0 (local, by the layout) means from a package.
+enum class CommTypeZero {
+  Local,  // the sysop at the BBS's own console
+  // Written for every call: Synchronet for every door it runs on Standard I/O.
+  Remote,
+  // Written for every call, the keyboard logon told by its speed of 0: WWIV 5 in both
+  // its Linux modes (stdio, and the socket it names on the command line only).
+  LocalWithoutSpeed,
+};
+
 struct BbsQuirks {
   BbsPackage package;
   const char* name;  // how the line starts, compared in either case ("" for Other)
-  // Comm type 0 is the sysop at the BBS's own console. Synchronet writes 0 for every
-  // door it runs on Standard I/O, remote callers included.
-  bool comm_type_zero_is_local;
+  CommTypeZero comm_type_zero;
   // The socket of comm type 2 is the caller's telnet connection. Synchronet's is a
   // socket of its own that carries the caller's bytes with telnet already taken out.
   bool socket_speaks_telnet;

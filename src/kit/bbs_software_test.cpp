@@ -16,7 +16,7 @@ TEST(BbsSoftware, KnownByTheNameOnDoor32sFourthLine) {
       {"  Synchronet", BbsPackage::Synchronet},
       {"Mystic BBS v1.12 A48", BbsPackage::Mystic},
       {"ENiGMA 1/2 v0.0.14-beta", BbsPackage::Enigma},
-      {"WWIV 5.8.0.3456", BbsPackage::Wwiv},
+      {"WWIV 5.9", BbsPackage::Wwiv},
       {"Magicka 0.9", BbsPackage::Magicka},
       {"Synchro", BbsPackage::Other},
       {"A Test BBS 1.0", BbsPackage::Other},

@@ -46,8 +46,11 @@ DropFileResult parse_door32_sys(std::string_view bytes, DoorSession& session,
   const BbsQuirks& bbs = bbs_quirks(f.line(4));
   s.comm_type = static_cast<int>(comm_type);
   s.comm_handle = comm_type == 0 ? -1 : static_cast<int>(handle);
-  set_line(s, comm_type == 0 && bbs.comm_type_zero_is_local,
-           f.number(3, 0, kMostNumber, 0, "the speed"), 0);
+  const long speed = f.number(3, 0, kMostNumber, 0, "the speed");
+  const bool local =
+      comm_type == 0 && (bbs.comm_type_zero == CommTypeZero::Local ||
+                         (bbs.comm_type_zero == CommTypeZero::LocalWithoutSpeed && speed == 0));
+  set_line(s, local, speed, 0);
   s.caller_name = caller_name(f, 6, 7, options);
   s.security_level =
       static_cast<int32_t>(f.number(8, -kMostNumber, kMostNumber, 0, "the security level"));

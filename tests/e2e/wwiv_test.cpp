@@ -61,8 +61,15 @@ class WwivChain : public ::testing::Test {
 // Filename "/opt/bbs/doors/noctra/noctra -N%N", Exec Mode STDIO: WWIV relays the
 // caller through a terminal of its own.
 TEST_F(WwivChain, StdioModePlaysFromTheBbsRoot) {
-  e2e::DoorProcess door(game, chain({"-N3"}));
+  e2e::RunOptions options = chain({"-N3"});
+  options.clock_speed = 10;  // the terminal probes of a remote caller
+  e2e::DoorProcess door(game, options);
   ASSERT_TRUE(e2e::reach_title_menu(door));
+  // door32.sys says comm type 0 and 2700 (seconds) for this remote caller.
+  EXPECT_EQ(door.raw_output().find("Local mode detected"), std::string::npos);
+  EXPECT_NE(door.raw_output().find("ANSI detected!"), std::string::npos);
+  EXPECT_NE(game.read("DOOR.LOG").find(", 45 minutes, on standard input and output"),
+            std::string::npos);
   ASSERT_TRUE(door.wait_for(" Running on Node 3"));
   EXPECT_TRUE(game.exists("NODE0003.DAT"));
   door.type("QY");
