@@ -30,6 +30,10 @@ struct Game {
   // A LEAGUE... keyword was read: each start also does the league's daily work, with the
   // league settings read again from the same file.
   bool in_league = false;
+  // News On: the town's news is kept in NOCTRA.NWS and told to callers as they enter;
+  // NewsDays: the days it is kept. Off, the game keeps and shows no news at all.
+  bool news_on = false;
+  int16_t news_days = 7;
 
   // This node and the command line.
   int16_t node_number = 0;

@@ -206,7 +206,7 @@ HtmlSection league_html_section(const LeagueTable& table) {
       heading("Hunters", "Hun.", true) + heading("Vampires", "Vam.", true) +
       "</tr></thead>\n<tbody>\n";
   for (const BoardCount& b : table.boards) html += board_row(b);
-  return {kLeagueStyle, html + "</tbody></table>\n</section>\n"};
+  return {kLeagueStyle, html + "</tbody></table>\n</section>\n", ""};
 }
 
 bool write_league_bulletins(Game& game, const LeagueConfig& config,

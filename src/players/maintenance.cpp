@@ -22,6 +22,7 @@
 #include "output/game_log.h"
 #include "players/file_failure.h"
 #include "players/file_lock.h"
+#include "players/news_file.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
 #include "players/presence.h"
@@ -228,6 +229,7 @@ bool same_local_day(std::time_t a, std::time_t b) {
 
 void run_maintenance(Game& game) {
   game.door.printf("`bright white`Performing Maintenance... ");
+  cut_game_news(game);
   FileLock lock(game, kPlayerFile);
   FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
   if (!file.is_open()) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "kit/markup.h"
 #include "players/bulletin_layout.h"
 
 namespace {
@@ -14,9 +13,6 @@ constexpr int kRowsPerScreen = kBulletinScreenLines - 10;  // the rest is frame 
 constexpr int kBarCells = 40;
 
 // Colours as the game shows them: the list's path colours, the intro's red.
-constexpr uint8_t kFrame = 4;     // red
-constexpr uint8_t kTitle = 15;    // bright white
-constexpr uint8_t kDate = 14;     // bright yellow
 constexpr uint8_t kHeader = 7;    // grey
 constexpr uint8_t kRule = 2;      // dark green
 constexpr uint8_t kHunter = 15;   // bright grey
@@ -24,26 +20,8 @@ constexpr uint8_t kVampire = 12;  // bright red
 constexpr uint8_t kFallen = 8;    // bright black
 constexpr uint8_t kEmptyBar = 8;
 
-using Line = std::vector<bulletin::Run>;
-
-std::string repeat(char c, int n) {
-  return std::string(static_cast<std::size_t>(std::max(n, 0)), c);
-}
-
-std::string centred(const std::string& text, int width) {
-  const int left = (width - static_cast<int>(text.size())) / 2;
-  return repeat(' ', left) + text + repeat(' ', width - left - static_cast<int>(text.size()));
-}
-
-Line frame_line(char left, char right) {
-  return {{kFrame, std::string(1, left) + repeat(bulletin::kDouble, kBulletinColumns - 2) +
-                       std::string(1, right)}};
-}
-
-Line framed(uint8_t colour, const std::string& text) {
-  const std::string side(1, bulletin::kDoubleSide);
-  return {{kFrame, side}, {colour, centred(text, kBulletinColumns - 2)}, {kFrame, side}};
-}
+using bulletin::Line;
+using bulletin::repeat;
 
 Line rule() {
   return {{kRule, "  " + repeat(bulletin::kSingle, kBulletinColumns - 4)}};
@@ -81,12 +59,7 @@ Line count_line(const ScoreTable& table) {
 }
 
 std::vector<Line> screen(const ScoreTable& table, std::size_t first, std::size_t count) {
-  std::vector<Line> lines;
-  lines.push_back(frame_line(bulletin::kTopLeft, bulletin::kTopRight));
-  lines.push_back(framed(kTitle, bulletin::kTitle));
-  lines.push_back(framed(kDate, bulletin::long_date(table.date)));
-  lines.push_back(frame_line(bulletin::kBottomLeft, bulletin::kBottomRight));
-  lines.push_back({});
+  std::vector<Line> lines = bulletin::title_box(bulletin::kTitle, table.date);
   lines.push_back({{kHeader, table_line("Rank", "Name", "Path", "Level", "Experience", "State")}});
   lines.push_back(rule());
   if (table.rows.empty()) lines.push_back({{kHeader, "        Nobody has braved the night yet."}});
@@ -97,8 +70,7 @@ std::vector<Line> screen(const ScoreTable& table, std::size_t first, std::size_t
   return lines;
 }
 
-// Every screen of the table; each but the last is filled to a whole screen so that a
-// BBS pausing every 24 lines stays in step with them.
+// Every screen of the table.
 std::vector<std::vector<Line>> screens(const ScoreTable& table) {
   std::vector<std::vector<Line>> all;
   std::size_t first = 0;
@@ -107,39 +79,7 @@ std::vector<std::vector<Line>> screens(const ScoreTable& table) {
     all.push_back(screen(table, first, count));
     first += count;
   } while (first < table.rows.size());
-  for (std::size_t i = 0; i + 1 < all.size(); ++i) {
-    all[i].resize(kBulletinScreenLines);
-  }
   return all;
-}
-
-std::string render(const ScoreTable& table, bool colour) {
-  std::string out;
-  int last = -1;
-  for (const auto& lines : screens(table)) {
-    for (const Line& line : lines) {
-      for (const bulletin::Run& run : line) {
-        if (colour) {
-          out += kit::ansi_attribute_codes(last, run.attribute);
-          last = run.attribute;
-        }
-        out += run.text;
-      }
-      out += "\r\n";
-    }
-  }
-  if (colour) out += kit::ansi_attribute_codes(last, 7);
-  return out;
-}
-
-// A stored handle is typed text, but a damaged record could hold control bytes, which
-// in SCORES.ANS would act on the caller's terminal.
-std::string printable(std::string_view handle) {
-  std::string out(handle);
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return out;
 }
 
 }  // namespace
@@ -159,16 +99,16 @@ ScoreTable score_table(const std::vector<PlayerRecord>& records, std::time_t now
   const std::size_t shown = std::min(living.size(), static_cast<std::size_t>(std::max(top, 0)));
   for (std::size_t i = 0; i < shown; ++i) {
     const PlayerRecord& r = *living[i];
-    table.rows.push_back({static_cast<int>(i + 1), printable(text_of(r.handle)), r.level,
+    table.rows.push_back({static_cast<int>(i + 1), bulletin::printable(text_of(r.handle)), r.level,
                           r.experience, r.is_vampire != 0, r.hit_points == 0});
   }
   return table;
 }
 
 std::string bulletin_ans(const ScoreTable& table) {
-  return render(table, true);
+  return bulletin::render(screens(table), true);
 }
 
 std::string bulletin_asc(const ScoreTable& table) {
-  return render(table, false);
+  return bulletin::render(screens(table), false);
 }

@@ -8,16 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "players/bulletin_layout.h"
 #include "players/player_record.h"
 
 struct Game;
 
 inline constexpr int kDefaultBulletinTop = 10;
 inline constexpr int kMostBulletinTop = 100;
-// Lines of one bulletin screen, and its width: one column short of 80, so that a
-// terminal that wraps at the last column never adds a blank line.
-inline constexpr int kBulletinScreenLines = 24;
-inline constexpr int kBulletinColumns = 79;
 
 struct ScoreRow {
   int rank;
@@ -39,11 +36,13 @@ struct ScoreTable {
 // file order. At most top rows.
 ScoreTable score_table(const std::vector<PlayerRecord>& records, std::time_t now, int top);
 
-// More of the web page after the score table (the league's standings): its own rules
-// for the page's style sheet and its markup, already escaped.
+// More of the web page: its own rules for the page's style sheet, and its markup,
+// already escaped, after the score table (the league's standings) and above it (the
+// night's news).
 struct HtmlSection {
   std::string style;
   std::string body;
+  std::string top;
 };
 
 std::string bulletin_ans(const ScoreTable& table);
@@ -54,7 +53,8 @@ std::string bulletin_html(const ScoreTable& table, const HtmlSection& more = {})
 std::vector<PlayerRecord> stored_players(Game& game);
 
 // Reads NOCTRA.PLR under its lock and writes the three files into dir, each by a
-// rename so that a reader never sees half a bulletin. False with a reason in error.
+// rename so that a reader never sees half a bulletin; with News On also NEWS.ANS and
+// NEWS.ASC, and the news at the top of SCORES.HTML. False with a reason in error.
 [[nodiscard]] bool write_bulletins(Game& game, const std::filesystem::path& dir, int top,
                                    std::string& error, const HtmlSection& more = {});
 // The same from records already read, so that another table beside them shows the same

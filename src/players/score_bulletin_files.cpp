@@ -13,6 +13,7 @@
 #include "output/game_log.h"
 #include "players/file_lock.h"
 #include "players/maintenance.h"
+#include "players/news_bulletin.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
 #include "players/score_bulletin.h"
@@ -47,10 +48,22 @@ bool write_bulletins(Game& game, const std::filesystem::path& dir, int top, std:
 bool write_bulletins_of(Game& game, const std::vector<PlayerRecord>& records,
                         const std::filesystem::path& dir, int top, std::string& error,
                         const HtmlSection& more) {
-  const ScoreTable table = score_table(records, game.door.clock().now(), top);
+  const std::time_t now = game.door.clock().now();
+  const ScoreTable table = score_table(records, now, top);
+  HtmlSection page = more;
+  if (game.news_on) {
+    const NewsDay day = news_day(game_news(game).events, now);
+    if (!put_file(dir / "NEWS.ANS", news_ans(day), error) ||
+        !put_file(dir / "NEWS.ASC", news_asc(day), error)) {
+      return false;
+    }
+    const HtmlSection news = news_html_section(day);
+    page.style += news.style;
+    page.top = news.top + page.top;
+  }
   return put_file(dir / "SCORES.ANS", bulletin_ans(table), error) &&
          put_file(dir / "SCORES.ASC", bulletin_asc(table), error) &&
-         put_file(dir / "SCORES.HTML", bulletin_html(table, more), error);
+         put_file(dir / "SCORES.HTML", bulletin_html(table, page), error);
 }
 
 bool daily_bulletins_due(Game& game) {

@@ -130,6 +130,7 @@ std::string bulletin_html(const ScoreTable& table, const HtmlSection& more) {
          "</span> " + bulletin::html_text(bulletin::kTitle) + " <span class=\"mark\">" + mark +
          "</span></h1>\n<p class=\"date\">" + bulletin::html_text(bulletin::long_date(table.date)) +
          "</p></header>\n";
+  out += more.top;
   out += table_html(table);
   out += count_html(table);
   out += more.body;
