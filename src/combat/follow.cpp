@@ -44,9 +44,9 @@ void follow_player(Game& game) {
                    kit::as_typed(text_of(game.other.handle)).c_str());
   int16_t node = node_of_slot(game, game.other_slot);
   if (node != -1) {
-    if (challenge_node(game, node) == FightOutcome::Fell) settle_player_fight(game);
+    if (challenge_node(game, node) == FightOutcome::Fell) settle_attack(game, FightWay::Live);
     return;
   }
   if (street_fight(game) == FightOutcome::Escaped) return;
-  settle_player_fight(game);
+  settle_attack(game, FightWay::Absent);
 }

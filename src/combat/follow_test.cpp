@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "players/news_file.h"
 #include "players/presence.h"
 #include "support/combat_support.h"
 #include "support/test_game.h"
@@ -74,6 +75,49 @@ TEST(FollowPlayer, BeatingAnAbsentPlayerSettlesBothRecords) {
   EXPECT_EQ(them.hit_points, 0);
   EXPECT_EQ(text_of(them.last_attacker), "Van Helsing");
   EXPECT_EQ(me.ammo_count, 49);
+}
+
+// The attacker's node tells the town who attacked whom and how it went, and the telling
+// takes nothing from the generator: the fight draws, and shows, the same as without news.
+TEST(FollowPlayer, AFightWithAnAbsentPlayerIsNewsAndDrawsNothingMore) {
+  struct Case {
+    const char* name;
+    bool attacker_wins;
+    const char* line;  // after the time
+  };
+  const Case cases[] = {
+      {"won", true, "|fight|Van Helsing|hunter|Carmilla|won|absent|5|20\n"},
+      {"lost", false, "|fight|Van Helsing|hunter|Carmilla|lost|absent|9|20\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Run {
+      std::string shown;
+      int16_t seed;
+      std::string news;
+    };
+    auto fight = [&](bool news_on) {
+      TestGame t;
+      Sides s = seat_two(t, false);
+      s.them.experience = 57;
+      s.me.experience = 95;
+      overpower(c.attacker_wins ? s.me : s.them);
+      t.write_players({s.me, s.them});
+      t.game.current = s.me;
+      t.game.news_on = news_on;
+      t.types("carm\rYAAAAAAAAAA ");
+      t.run([&] { follow_player(t.game); });
+      return Run{t.output(), t.game.random.seed(),
+                 t.exists("NOCTRA.NWS") ? t.read_file("NOCTRA.NWS") : "none"};
+    };
+    const Run with = fight(true);
+    const Run without = fight(false);
+    EXPECT_EQ(with.shown, without.shown);
+    EXPECT_EQ(with.seed, without.seed);
+    EXPECT_EQ(without.news, "none");
+    EXPECT_EQ(with.news.substr(19), c.line) << "one line: " << with.news;
+    EXPECT_TRUE(news_line_time(with.news).has_value());
+  }
 }
 
 TEST(FollowPlayer, EscapeLeavesBothRecordsUntouched) {

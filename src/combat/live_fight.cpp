@@ -16,6 +16,7 @@
 #include "kit/door_kit.h"
 #include "kit/markup.h"
 #include "output/screen_helpers.h"
+#include "players/news_file.h"
 #include "players/presence.h"
 
 namespace {
@@ -129,6 +130,7 @@ std::optional<FightOutcome> act(Game& game, LiveFight& fight) {
         message.kind = kKindFlee;
         set_text(message.text, "-1");
         send_combat_message(game, fight.peer);
+        record_news(game, news_of(NewsKind::Fled, me, them));
         return FightOutcome::Escaped;
       }
       set_report(message, kKindFlee, drop(fight.my_last, me.hit_points));

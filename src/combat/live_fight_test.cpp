@@ -12,6 +12,7 @@
 #include "combat/combat_messages.h"
 #include "combat/follow.h"
 #include "combat/player_fight.h"
+#include "players/news_file.h"
 #include "players/node_claim.h"
 #include "players/presence.h"
 #include "support/combat_support.h"
@@ -260,6 +261,34 @@ TEST(LiveFight, TheWorkedExchangeEndsWithBothNodesSettlingAlike) {
   EXPECT_EQ(text_of(last[1].last_attacker), "Helsing");
   EXPECT_FALSE(n.a.has_mail());
   EXPECT_FALSE(n.b.has_mail());
+}
+
+// Both nodes settle a live fight, but the town hears of it once, from the challenger's;
+// a flight is told by the one who fled.
+TEST(LiveFight, TheTownHearsOfTheFightOnceAndOfAFlightFromTheOneWhoFled) {
+  TwoNodes n;
+  n.a.t.game.news_on = n.b.t.game.news_on = true;
+  Followed f(n);
+  n.b.t.types("ASHello, hunter\r ");
+  n.a.t.types("Fang\rYWA ");
+  EXPECT_EQ(f.run(), std::nullopt);
+  ASSERT_EQ(f.vampire.exit, 0);
+  NewsRead news = read_news(real_file_system(), n.a.t.path("NOCTRA.NWS"));
+  ASSERT_EQ(news.events.size(), 1u);
+  EXPECT_EQ(news_line(news.events[0]).substr(19), "|fight|Helsing|hunter|Fang|won|live|50|70\n");
+
+  TwoNodes flight;
+  flight.a.t.game.news_on = flight.b.t.game.news_on = true;
+  flight.arm(flight.b, {{10, 5}});
+  Stepped hunter(flight.a, false);
+  plays_meanwhile(flight.b, hunter);
+  flight.a.t.run([&] { send_challenge(flight.a.t.game, 2); });
+  flight.b.t.types("F QY");
+  flight.a.t.types(" ");
+  EXPECT_EQ(flight.b.t.run([&] { main_menu(flight.b.t.game); }), std::nullopt);
+  news = read_news(real_file_system(), flight.a.t.path("NOCTRA.NWS"));
+  ASSERT_EQ(news.events.size(), 1u);
+  EXPECT_EQ(news_line(news.events[0]).substr(19), "|fled|Fang|vampire|Helsing\n");
 }
 
 TEST(LiveFight, ReportsThatDoNothingAreShownAsSuch) {

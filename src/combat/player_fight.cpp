@@ -1,17 +1,33 @@
 #include "combat/player_fight.h"
 
+#include <optional>
+
 #include "combat/fight_end.h"
 #include "game/game.h"
 #include "game/record_math.h"
 #include "output/screen_helpers.h"
+#include "players/news_file.h"
 #include "players/player_file.h"
 
 namespace {
 
-void win_player_fight(Game& game) {
+// The news of a fight, once it is settled and saved; nothing on the side attacked.
+void tell_fight(Game& game, std::optional<FightWay> way, bool won, int32_t experience,
+                int32_t money) {
+  if (!way) return;
+  NewsEvent news = news_of(NewsKind::Fight, game.current, game.other);
+  news.won = won;
+  news.live = *way == FightWay::Live;
+  news.experience = experience;
+  news.money = money;
+  record_news(game, news);
+}
+
+void win_player_fight(Game& game, std::optional<FightWay> way) {
   PlayerRecord& me = game.current;
   PlayerRecord& them = game.other;
   int16_t gain = wrap16(them.experience / 10);
+  const int32_t taken = them.on_hand;
   me.experience = add_saturated(me.experience, int32_t{gain});
   them.experience = wrap16(them.experience - gain);
   them.hit_points = 0;
@@ -31,14 +47,16 @@ void win_player_fight(Game& game) {
   }
   save_current_player(game);
   save_other_player(game);
+  tell_fight(game, way, true, gain, taken);
   pause_more(game);
 }
 
 // The other player's side first: what they win is counted from what the current
 // player had before the defeat.
-[[noreturn]] void lose_player_fight(Game& game) {
+[[noreturn]] void lose_player_fight(Game& game, std::optional<FightWay> way) {
   PlayerRecord& me = game.current;
   PlayerRecord& them = game.other;
+  const PlayerRecord before = me;
   if (me.is_vampire == 1) {
     them.faith = devotion_up(them.faith);
   } else {
@@ -50,15 +68,24 @@ void win_player_fight(Game& game) {
   take_defeat(me);
   save_current_player(game);
   save_other_player(game);
+  tell_fight(game, way, false, before.experience - me.experience, before.on_hand);
   leave_for_dead(game);
+}
+
+void settle(Game& game, std::optional<FightWay> way) {
+  if (game.other.hit_points < 1) {
+    win_player_fight(game, way);
+  } else {
+    lose_player_fight(game, way);
+  }
 }
 
 }  // namespace
 
 void settle_player_fight(Game& game) {
-  if (game.other.hit_points < 1) {
-    win_player_fight(game);
-  } else {
-    lose_player_fight(game);
-  }
+  settle(game, std::nullopt);
+}
+
+void settle_attack(Game& game, FightWay way) {
+  settle(game, way);
 }

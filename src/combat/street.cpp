@@ -8,6 +8,7 @@
 #include "game/words.h"
 #include "output/random.h"
 #include "output/screen_helpers.h"
+#include "players/news_file.h"
 #include "players/player_file.h"
 
 namespace {
@@ -90,8 +91,13 @@ void win_street_fight(Game& game) {
 }
 
 [[noreturn]] void lose_street_fight(Game& game) {
+  const PlayerRecord before = game.current;
   take_defeat(game.current);
   save_current_player(game);
+  NewsEvent news = news_of(NewsKind::LeftForDead, game.current);
+  news.experience = before.experience - game.current.experience;
+  news.money = before.on_hand;
+  record_news(game, news);
   leave_for_dead(game);
 }
 

@@ -13,6 +13,7 @@
 #include "combat/street_text.h"
 #include "game/words.h"
 #include "output/screen_helpers.h"
+#include "players/news_file.h"
 #include "players/player_record.h"
 #include "support/combat_support.h"
 #include "support/test_game.h"
@@ -466,6 +467,29 @@ TEST(WalkStreets, DefeatCostsATenthAndTheCashAndEndsTheVisit) {
   EXPECT_EQ(t.record(0).experience, 86);
   EXPECT_EQ(t.record(0).hit_points, 0);
   EXPECT_TRUE(saved_as_in_memory(t));
+}
+
+// Left for dead is news; a victory in the streets changes nothing but numbers.
+TEST(WalkStreets, OnlyADefeatIsTheTownsNews) {
+  for (bool wins : {false, true}) {
+    SCOPED_TRACE(wins);
+    TestGame t;
+    PlayerRecord me = wins ? overpowering(true) : doomed(true);
+    set_text(me.handle, "Lestat");
+    me.experience = 95;
+    me.on_hand = 77;
+    seat(t, me);
+    t.game.news_on = true;
+    t.types(kManyAttacks);
+    t.run([&] { walk_streets(t.game); });
+    const NewsRead news = read_news(real_file_system(), t.path("NOCTRA.NWS"));
+    if (wins) {
+      EXPECT_TRUE(news.events.empty());
+      continue;
+    }
+    ASSERT_EQ(news.events.size(), 1u);
+    EXPECT_EQ(news_line(news.events[0]).substr(19), "|dead|Lestat|vampire|9|77\n");
+  }
 }
 
 TEST(WalkStreets, FaithAndThirstStayWithinTheirBounds) {

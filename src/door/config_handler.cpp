@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "output/game_log.h"
+#include "players/news_file.h"
 
 int16_t config_signed_decimal(std::string_view value) {
   std::size_t i = 0;
@@ -36,14 +37,18 @@ bool written_as_count(std::string_view value) {
   return digits.size() < 5 || (digits.size() == 5 && digits <= "32767");
 }
 
+void note(Game& game, const kit::ConfigPlace& place, const std::string& what) {
+  log_line(game, "config: " + place.file.filename().string() + " line " +
+                     std::to_string(place.line) + ": " + what);
+}
+
 int16_t read_count(Game& game, std::string_view keyword, std::string_view value,
                    const kit::ConfigPlace& place) {
   const int16_t read = config_signed_decimal(value);
   if (!written_as_count(value)) {
-    log_line(game, "config: " + place.file.filename().string() + " line " +
-                       std::to_string(place.line) + ": " + std::string(keyword) + " \"" +
-                       std::string(value) + "\" is not a number from 0 to 32767; read as " +
-                       std::to_string(read));
+    note(game, place,
+         std::string(keyword) + " \"" + std::string(value) +
+             "\" is not a number from 0 to 32767; read as " + std::to_string(read));
   }
   return read;
 }
@@ -60,5 +65,7 @@ void on_config_line(Game& game, std::string_view keyword, std::string_view value
     game.bulletin_dir = value.empty() ? std::string(".") : std::string(value);
   } else if (keyword.starts_with("LEAGUE")) {
     game.in_league = true;
+  } else if (std::string why; apply_news_setting(game, keyword, value, why) && !why.empty()) {
+    note(game, place, why);
   }
 }

@@ -16,7 +16,9 @@ TEST(ConfigHandler, GameKeywordsFromARealFile) {
                "InactiveExpire 14 ; two weeks\r\n"
                ";MOVES 99\r\n"
                "SystemName The Crypt\r\n"
-               "ScoreBulletins /srv/www/scores\r\n");
+               "ScoreBulletins /srv/www/scores\r\n"
+               "News On\r\n"
+               "NewsDays 3\r\n");
   kit::KitConfig config;
   ASSERT_TRUE(kit::read_config_file(
       t.path("NOCTRA07.CFG"), config,
@@ -26,6 +28,8 @@ TEST(ConfigHandler, GameKeywordsFromARealFile) {
   EXPECT_EQ(t.game.moves_per_day, 40);
   EXPECT_EQ(t.game.inactive_expire_days, 14);
   EXPECT_EQ(t.game.bulletin_dir, "/srv/www/scores");
+  EXPECT_TRUE(t.game.news_on);
+  EXPECT_EQ(t.game.news_days, 3);
 }
 
 TEST(ConfigHandler, ValuesTakenAsWritten) {
@@ -58,7 +62,9 @@ TEST(ConfigHandler, ACountNotWrittenAsOneIsLoggedWithItsPlace) {
                "INACTIVEEXPIRE 7 days\r\n"
                "MOVES 032767\r\n"
                "MOVES 0\r\n"
-               "INACTIVEEXPIRE  45  ; weeks\r\n");
+               "INACTIVEEXPIRE  45  ; weeks\r\n"
+               "News Yes\r\n"
+               "NewsDays a week\r\n");
   kit::KitConfig config;
   ASSERT_TRUE(kit::read_config_file(
       t.path("NOCTRA07.CFG"), config,
@@ -76,6 +82,8 @@ TEST(ConfigHandler, ACountNotWrittenAsOneIsLoggedWithItsPlace) {
            "as 32767",
            "config: NOCTRA07.CFG line 5: INACTIVEEXPIRE \"7 days\" is not a number from 0 to "
            "32767; read as 7",
+           "config: NOCTRA07.CFG line 9: News \"Yes\" is neither On nor Off; the news is off",
+           "config: NOCTRA07.CFG line 10: NewsDays \"a week\" is not a number of days; kept at 7",
        }) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   }
@@ -95,6 +103,8 @@ TEST(ConfigHandler, LaterLineWinsAndOtherKeywordsChangeNothing) {
   EXPECT_EQ(t.game.moves_per_day, 33);
   EXPECT_EQ(t.game.inactive_expire_days, 0);
   EXPECT_EQ(t.game.bulletin_dir, "") << "no bulletins unless asked for";
+  EXPECT_FALSE(t.game.news_on) << "no news unless asked for";
+  EXPECT_EQ(t.game.news_days, 7);
   on_config_line(t.game, "SCOREBULLETINS", "");
   EXPECT_EQ(t.game.bulletin_dir, ".") << "the keyword alone: the game directory";
 }

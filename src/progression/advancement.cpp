@@ -5,6 +5,7 @@
 #include "game/words.h"
 #include "output/exit_to_bbs.h"
 #include "output/screen_helpers.h"
+#include "players/news_file.h"
 #include "players/player_file.h"
 #include "progression/advancement_text.h"
 #include "progression/training.h"
@@ -35,12 +36,15 @@ void show_screen(Game& game, void (*screen)(Game&)) {
   pause_more(game);
 }
 
+// The session has raised the level and saved it.
 void congratulate(Game& game) {
+  record_news(game, news_of(NewsKind::Level, game.current));
   game.door.printf("Congratulations, you are now level %d.\n\r\n\r", game.current.level);
 }
 
 [[noreturn]] void end_the_story(Game& game) {
   delete_current_player(game);
+  record_news(game, news_of(NewsKind::Ending, game.current));
   pause_more(game);
   exit_to_bbs(game);
 }

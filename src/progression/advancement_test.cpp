@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "players/news_file.h"
 #include "progression/advancement_text.h"
 #include "support/progression_support.h"
 #include "support/test_game.h"
@@ -144,6 +145,17 @@ TEST_F(Advancement, EnoughExperienceAdvancesAgainAtOnce) {
   t.clear_output();
   advance(" ");
   EXPECT_TRUE(shows("Sorry, you need 2500 more experience to reach level 5.\n\r"));
+}
+
+TEST_F(Advancement, EachLevelReachedAndTheEndingAreNews) {
+  start(true, 12, 30000);
+  t.game.news_on = true;
+  advance(" " + kBalancedSession + " ");
+  advance("  ");
+  const NewsRead news = read_news(real_file_system(), t.path("NOCTRA.NWS"));
+  ASSERT_EQ(news.events.size(), 2u);
+  EXPECT_EQ(news_line(news.events[0]).substr(19), "|level|Nightshade|vampire|13\n");
+  EXPECT_EQ(news_line(news.events[1]).substr(19), "|ending|Nightshade|vampire\n");
 }
 
 TEST_F(Advancement, LevelTwelveTrainsToThirteenThenTheNextVisitEnds) {

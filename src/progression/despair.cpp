@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "output/exit_to_bbs.h"
 #include "output/screen_helpers.h"
+#include "players/news_file.h"
 #include "players/player_file.h"
 #include "progression/despair_text.h"
 
@@ -22,6 +23,7 @@ void despair_scene(Game& game) {
   vampire ? show_vampire_end(game) : show_hunter_end(game);
   door.printf("`bright white`                                  THE END...\n\r\n\r");
   delete_current_player(game);
+  record_news(game, news_of(NewsKind::Fallen, game.current));
   pause_more(game);
   exit_to_bbs(game);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "players/news_file.h"
 #include "support/test_game.h"
 
 namespace {
@@ -11,7 +12,8 @@ struct Scene {
   PlayerRecord before;
   std::optional<int> exit;
 
-  Scene(bool vampire, const std::string& keys) {
+  Scene(bool vampire, const std::string& keys, bool news_on = false) {
+    t.game.news_on = news_on;
     before = make_player("Ann Caller", "Nightshade", vampire);
     before.moves = 3;
     t.write_players({make_player("Someone", "Else"), before});
@@ -88,6 +90,15 @@ TEST(Despair, EndingItAllMarksTheRecordDeleted) {
               kDeletedMark);
     EXPECT_EQ(std::string(text_of(s.t.record(0).bbs_name)), "Someone");
   }
+}
+
+TEST(Despair, OnlyEndingItAllIsNews) {
+  const Scene snapped(false, "s ", true);
+  EXPECT_FALSE(snapped.t.exists("NOCTRA.NWS"));
+  const Scene ended(true, "e  ", true);
+  const NewsRead news = read_news(real_file_system(), ended.t.path("NOCTRA.NWS"));
+  ASSERT_EQ(news.events.size(), 1u);
+  EXPECT_EQ(news_line(news.events[0]).substr(19), "|fallen|Nightshade|vampire\n");
 }
 
 }  // namespace

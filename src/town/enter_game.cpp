@@ -13,9 +13,11 @@
 #include "output/exit_to_bbs.h"
 #include "output/screen_helpers.h"
 #include "players/file_lock.h"
+#include "players/news_file.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
 #include "players/presence.h"
+#include "town/news_screen.h"
 
 namespace {
 
@@ -61,6 +63,13 @@ bool apply_entry_rules(Game& game, FileLock& lock, FileHandle& file) {
   return notice;
 }
 
+// A new character is made, saved as a new record, and told to the town.
+void make_new_character(Game& game, std::string_view caller_name) {
+  create_character(game, caller_name);
+  append_current_player(game);
+  record_news(game, news_of(NewsKind::NewCharacter, game.current));
+}
+
 // An empty player file is made and the caller becomes its first player.
 void reset_game(Game& game, FileLock& lock, std::string_view caller_name) {
   game.door.printf("`white`Player Data File Not Found -- Resetting game.\n\r");
@@ -70,8 +79,7 @@ void reset_game(Game& game, FileLock& lock, std::string_view caller_name) {
   lock.release();
   pause_more(game);
   game.current_slot = 0;
-  create_character(game, caller_name);
-  append_current_player(game);
+  make_new_character(game, caller_name);
 }
 
 }  // namespace
@@ -95,6 +103,7 @@ void enter_game(Game& game, std::string_view caller_name) {
       // The caller reads the notice without the other nodes waiting for the lock.
       if (notice) pause_more(game);
       save_current_player(game);
+      tell_news(game);
     } else {
       const int64_t count = record_count(file);
       file.close();
@@ -102,8 +111,7 @@ void enter_game(Game& game, std::string_view caller_name) {
       game.current_slot = static_cast<int16_t>(count > std::numeric_limits<int16_t>::max()
                                                    ? std::numeric_limits<int16_t>::max()
                                                    : count);
-      create_character(game, caller_name);
-      append_current_player(game);
+      make_new_character(game, caller_name);
     }
   }
 }

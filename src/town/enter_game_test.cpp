@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "players/maintenance.h"
+#include "players/news_file.h"
 #include "players/node_claim.h"
 #include "players/player_file.h"
 #include "players/presence.h"
@@ -124,6 +125,73 @@ TEST(EnterGame, NewCallerIsAppendedAfterTheWholeRecords) {
     EXPECT_EQ(text_of(t.record(c.slot).handle), "Fresh");
     EXPECT_EQ(t.read_file("NODE0001.DAT"), std::to_string(c.slot));
   }
+}
+
+// Fang beat the caller on another node while they were away.
+std::string fang_won(TestGame& t, int minutes_ago) {
+  NewsEvent e;
+  e.when = t.clock.now() - minutes_ago * 60;
+  e.kind = NewsKind::Fight;
+  e.who = "Fang";
+  e.vampire = true;
+  e.whom = "Fresh";
+  e.won = true;
+  e.money = 20;
+  return news_line(e);
+}
+
+TEST(EnterGame, WithNewsOnTheNewsComesAfterTheNoticeAndANewCharacterIsNews) {
+  TestGame t;
+  t.game.news_on = true;
+  t.write_players({});
+  t.write_file("NOCTRA.NWS", fang_won(t, 60));  // before the character was made
+  types_new_character(t, "Fresh");
+  EXPECT_EQ(t.run([&] { enter_game(t.game, "Test Caller"); }), std::nullopt) << t.text();
+  EXPECT_EQ(t.text().find("While you were away..."), std::string::npos);
+  const NewsRead made = read_news(real_file_system(), t.path("NOCTRA.NWS"));
+  ASSERT_EQ(made.events.size(), 2u);
+  EXPECT_EQ(made.events[1].kind, NewsKind::NewCharacter);
+  EXPECT_EQ(made.events[1].who, "Fresh");
+
+  // An hour later Fang has beaten Fresh on another node: the next entry tells of it,
+  // after the old notice and its More prompt.
+  t.clock.set_now(t.clock.now() + 3600);
+  t.write_file("NOCTRA.NWS", t.read_file("NOCTRA.NWS") + fang_won(t, 10));
+  PlayerRecord beaten = t.record(0);
+  set_text(beaten.last_attacker, "Fang");
+  t.write_players({beaten});
+  t.clear_output();
+  t.types("  ");
+  EXPECT_EQ(t.run([&] { enter_game(t.game, "Test Caller"); }), std::nullopt) << t.text();
+  const std::string text = t.text();
+  const auto notice = text.find("While you were away, Fang attacked you!\n\r\n\r[ More... ]");
+  const auto news = text.find("While you were away...\n\r\n\r");
+  ASSERT_NE(notice, std::string::npos) << text;
+  ASSERT_NE(news, std::string::npos) << text;
+  EXPECT_LT(notice, news);
+  EXPECT_NE(text.find("Fang", news + 22), std::string::npos);
+  EXPECT_TRUE(text.ends_with("[ More... ]\n\r")) << "the screen's own More, last";
+  EXPECT_FALSE(t.line->keys_left());
+}
+
+TEST(EnterGame, WithoutNewsOnTheEntryIsByteForByteAsWithoutAnyNews) {
+  std::string shown[2];
+  for (int with_news_file = 0; with_news_file < 2; ++with_news_file) {
+    TestGame t;
+    PlayerRecord me = make_player("Test Caller", "Fresh");
+    set_text(me.last_played, stamp_days_ago(t, 1));
+    set_text(me.last_attacker, "Fang");
+    t.write_players({me});
+    const std::string news = fang_won(t, 10) + "2025-12-21 00:00:00|visit|Fresh\n";
+    if (with_news_file == 1) t.write_file("NOCTRA.NWS", news);
+    t.types(" ");
+    enter_game(t.game, "Test Caller");
+    shown[with_news_file] = t.output();
+    if (with_news_file == 1) {
+      EXPECT_EQ(t.read_file("NOCTRA.NWS"), news);
+    }
+  }
+  EXPECT_EQ(shown[1], shown[0]);
 }
 
 TEST(EnterGame, MissingFileResetsTheGameWithTheCallerFirst) {
