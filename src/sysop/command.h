@@ -36,6 +36,7 @@ int clear_stale_command(Command& c);
 int maintenance_command(Command& c);
 int bulletin_command(Command& c);
 int league_command(Command& c);
+int news_command(Command& c);
 
 // Slot -> node of the players in the game on a running node.
 std::map<int32_t, int16_t> running_players(Game& game);

@@ -10,6 +10,7 @@
 #include "league/standings.h"
 #include "players/file_lock.h"
 #include "players/maintenance.h"
+#include "players/news_file.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
 #include "players/presence.h"
@@ -60,6 +61,21 @@ std::optional<int> configured_expiry(Command& c) {
   return days.value_or(30);
 }
 
+// News and NewsDays of the node configuration the command reads: the bulletins and the
+// maintenance treat the news as that node's would.
+void read_news_settings(Command& c) {
+  kit::KitConfig ignored;
+  const std::string name = config_name(c);
+  kit::read_config_file(
+      c.game().path(name), ignored,
+      [&](const std::string& keyword, const std::string& value, const kit::ConfigPlace& place) {
+        std::string why;
+        if (apply_news_setting(c.game(), keyword, value, why) && !why.empty()) {
+          c.err << "noctra-sysop: " << name << " line " << place.line << ": " << why << "\n";
+        }
+      });
+}
+
 }  // namespace
 
 int maintenance_command(Command& c) {
@@ -76,6 +92,7 @@ int maintenance_command(Command& c) {
     if (!days) return kFileError;
   }
   game.inactive_expire_days = static_cast<int16_t>(*days);
+  read_news_settings(c);
   const int64_t before = records_now(game);
   if (before < 0) {
     c.out << "no NOCTRA.PLR: nothing to clean up\n";
@@ -118,6 +135,7 @@ int bulletin_command(Command& c) {
     c.err << "noctra-sysop: cannot read " << config.string() << "\n";
     return kFileError;
   }
+  read_news_settings(c);
   league::LeagueConfig settings;
   std::string why;
   const bool in_league = league::read_league_config(config, settings, why);
@@ -132,6 +150,7 @@ int bulletin_command(Command& c) {
     c.err << "noctra-sysop: " << why << "\n";
     return kFileError;
   }
+  if (c.game().news_on) c.out << "wrote NEWS.ANS and NEWS.ASC in " << dir.string() << "\n";
   if (in_league) {
     c.out << league::kWroteLeagueBulletins << dir.string() << "\n";
   } else {

@@ -22,7 +22,7 @@ struct CommandEntry {
   std::string_view help;
 };
 
-constexpr std::array<CommandEntry, 11> kCommands{{
+constexpr std::array<CommandEntry, 12> kCommands{{
     {"list", list_command, "list [--sort experience|level|last-played] [--json]", "--sort --json",
      0, 0,
      "every player: slot, BBS name, handle, path, level, experience, money, last played,\n"
@@ -66,10 +66,13 @@ constexpr std::array<CommandEntry, 11> kCommands{{
      "      to the mailer, receive the other boards' packets, write the bulletins with the\n"
      "      league's standings, or all three as cron runs them (settings of FILE, default\n"
      "      NOCTRA01.CFG)"},
+    {"news", news_command, "news [--days N] [--json]", "--days --json", 0, 0,
+     "the town's news of the last N days (default 1, the day the bulletins show) from\n"
+     "      NOCTRA.NWS, one event a line in the bulletins' words; --json gives every field"},
 }};
 
-constexpr std::array<std::string_view, 6> kValueOptions{"--dir", "--sort",   "--out",
-                                                        "--top", "--expire", "--config"};
+constexpr std::array<std::string_view, 7> kValueOptions{"--dir",    "--sort",   "--out", "--top",
+                                                        "--expire", "--config", "--days"};
 
 void print_help(std::ostream& out) {
   out << "noctra-sysop: the sysop's tool for a NOCTRA game directory\n\n"
