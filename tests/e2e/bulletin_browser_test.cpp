@@ -1,17 +1,21 @@
 // SCORES.HTML in a real headless browser at a phone's and a desktop's width: the page
-// itself reports its table rows and anything wider than its window. A screenshot of
-// both widths is kept in the build's test-artefacts folder.
+// itself reports its table rows, the night's news above them, and anything wider than
+// its window. A screenshot of both widths is kept in the build's test-artefacts folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "e2e/support/game_dir.h"
 #include "e2e/support/run_program.h"
 #include "league/league_file.h"
+#include "players/news_file.h"
+#include "players/news_text.h"
 #include "players/player_record.h"
 #include "support/league_support.h"
 
@@ -33,6 +37,11 @@ function measure(frame) {
   out.push('width ' + width);
   for (const tr of d.querySelectorAll('#scores tbody tr'))
     out.push('row ' + encodeURIComponent([...tr.cells].map(c => c.textContent).join('|')));
+  for (const li of d.querySelectorAll('#news li'))
+    out.push('news ' + encodeURIComponent(li.textContent));
+  const news = d.getElementById('news'), scores = d.getElementById('scores');
+  if (news && news.getBoundingClientRect().bottom <= scores.getBoundingClientRect().top)
+    out.push('order news first');
   for (const tr of d.querySelectorAll('#league .league-players tbody tr'))
     out.push('league ' + encodeURIComponent([...tr.cells].map(c => c.innerText.replace('\n', '/')).join('|')));
   if (d.documentElement.scrollWidth > width) out.push('over document');
@@ -96,6 +105,8 @@ struct Frame {
   int width = 0;
   std::vector<std::string> rows;
   std::vector<std::string> league_rows;
+  std::vector<std::string> news;
+  bool news_above = false;
   std::vector<std::string> overflows;
   double least_font = 0;
 };
@@ -107,12 +118,17 @@ std::vector<Frame> frames_in(const std::string& dom) {
   if (start == std::string::npos || end == std::string::npos) return frames;
   std::istringstream lines(dom.substr(start + 17, end - start - 17));
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("width ", 0) == 0) frames.push_back({std::stoi(line.substr(6)), {}, {}, {}, 0});
+    if (line.rfind("width ", 0) == 0) {
+      frames.emplace_back();
+      frames.back().width = std::stoi(line.substr(6));
+    }
     if (frames.empty()) continue;
     if (line.rfind("row ", 0) == 0) frames.back().rows.push_back(percent_decoded(line.substr(4)));
     if (line.rfind("league ", 0) == 0) {
       frames.back().league_rows.push_back(percent_decoded(line.substr(7)));
     }
+    if (line.rfind("news ", 0) == 0) frames.back().news.push_back(percent_decoded(line.substr(5)));
+    if (line == "order news first") frames.back().news_above = true;
     if (line.rfind("over", 0) == 0 || line.rfind("spills", 0) == 0) {
       frames.back().overflows.push_back(line);
     }
@@ -121,9 +137,11 @@ std::vector<Frame> frames_in(const std::string& dom) {
   return frames;
 }
 
-// The board is in a league with board B, whose standing the league file holds.
+// The board keeps the news and is in a league with board B, whose standing the league
+// file holds.
 void join_league(GameDir& dir) {
-  dir.write("NOCTRA01.CFG", league_config_lines('a', dir.path() / "out", dir.path() / "in"));
+  dir.write("NOCTRA01.CFG",
+            league_config_lines('a', dir.path() / "out", dir.path() / "in") + "News On\r\n");
   dir.write("KEY.TXT", kLeagueKey);
   league::LeagueState state;
   state.boards.push_back({kLeagueBoardB,
@@ -144,6 +162,27 @@ TEST(BulletinInABrowser, TheTablesFitAPhoneAndADesktop) {
   dir.write_players({player("Mina", 300, false), player("<b>Renfield</b> & Co", 1200, true),
                      player("Abcdefghijklmnopqrstuvwxy", 31000, true), gone,
                      player("Lucy", 450, true), player("Jonathan Harker", 32767, false)});
+  // The night's news, with a handle that is markup and one too long for a phone's line.
+  std::vector<NewsEvent> night;
+  for (const auto& [kind, who, whom] :
+       {std::tuple{NewsKind::Fight, "<b>Renfield</b> & Co", "Jonathan Harker"},
+        {NewsKind::Level, "Abcdefghijklmnopqrstuvwxy", ""},
+        {NewsKind::NewCharacter, "Lucy", ""}}) {
+    NewsEvent e;
+    e.when = std::time(nullptr) - 3600 + static_cast<std::time_t>(night.size()) * 60;
+    e.kind = kind;
+    e.who = who;
+    e.whom = whom;
+    e.vampire = true;
+    e.won = true;
+    e.experience = 3276;
+    e.money = 1234567890;
+    e.level = 11;
+    night.push_back(e);
+  }
+  std::string lines;
+  for (const NewsEvent& e : night) lines += news_line(e);
+  dir.write("NOCTRA.NWS", lines);
   const auto wrote =
       e2e::run_program({NOCTRA_SYSOP_BINARY, "--dir", dir.path().string(), "bulletin"});
   ASSERT_EQ(wrote.status, 0) << wrote.output;
@@ -180,6 +219,15 @@ TEST(BulletinInABrowser, TheTablesFitAPhoneAndADesktop) {
     SCOPED_TRACE(f.width);
     EXPECT_EQ(f.width, i == 0 ? 360 : 1280);
     EXPECT_EQ(f.rows, expected);
+    ASSERT_EQ(f.news.size(), night.size()) << ::testing::PrintToString(f.news);
+    for (std::size_t n = 0; n < night.size(); ++n) {
+      char time[8];
+      std::tm local{};
+      localtime_r(&night[n].when, &local);
+      std::snprintf(time, sizeof time, "%02d:%02d", local.tm_hour, local.tm_min);
+      EXPECT_EQ(f.news[n], std::string(time) + " " + news_text(night[n], 0));
+    }
+    EXPECT_TRUE(f.news_above);
     ASSERT_EQ(f.league_rows.size(), 7u);
     EXPECT_EQ(f.league_rows[0], "1|Jonathan Harker/Board A|Hunter|11|32767|");
     EXPECT_EQ(f.league_rows[2],

@@ -435,6 +435,8 @@ TEST(SampleConfig, ReadsAsTheGameDefaultsAndLeavesLocalModeOff) {
       [&](const std::string& k, const std::string& v, const kit::ConfigPlace&) { seen[k] = v; }));
   EXPECT_EQ(seen["MOVES"], "25");
   EXPECT_EQ(seen["INACTIVEEXPIRE"], "30");
+  EXPECT_EQ(seen["NEWS"], "On") << "a new board keeps the town's news";
+  EXPECT_EQ(seen["NEWSDAYS"], "7");
   EXPECT_FALSE(config.local_mode) << "a shipped node must wait for its caller, not play locally";
   EXPECT_FALSE(config.disable_logging);
   EXPECT_EQ(config.log_file_name, "DOOR.LOG");

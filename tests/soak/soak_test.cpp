@@ -20,6 +20,7 @@
 
 #include "e2e/support/door_process.h"
 #include "e2e/support/game_dir.h"
+#include "players/news_file.h"
 #include "support/make_player.h"
 #include "support/record_checks.h"
 #include "support/text_checks.h"
@@ -142,6 +143,7 @@ struct Tally {
   long in_game = 0;     // calls that reached the main menu
   long atm_visits = 0;  // calls that used the ATM
   long transfers = 0;   // transfers asked for (to whom)
+  long news_lines = 0;  // in NOCTRA.NWS at the last checkpoint
 };
 
 class Soak {
@@ -159,7 +161,7 @@ class Soak {
       caller.node = n;
       caller.caller_name = "Caller " + std::to_string(n);
       dir_.write(folder + "/DOOR.SYS", caller.text());
-      dir_.write_config(n, {"BBSDir " + folder, "INACTIVEEXPIRE 30"});
+      dir_.write_config(n, {"BBSDir " + folder, "INACTIVEEXPIRE 30", "News On"});
       nodes_[static_cast<std::size_t>(n - 1)].number = n;
     }
     dir_.write_players(players);
@@ -276,6 +278,12 @@ class Soak {
       EXPECT_LE(std::time(nullptr) - lock.st_mtime, 10) << "NOCTRA.PLX outlived ten seconds";
     }
     EXPECT_EQ(dir_.players().size(), nodes_.size()) << "a character was lost or doubled";
+    // Every node appends to the news at once: each line whole, none run into another.
+    if (dir_.exists("NOCTRA.NWS")) {
+      const NewsRead news = read_news(real_file_system(), dir_.path("NOCTRA.NWS"));
+      EXPECT_EQ(news.damaged, 0) << "a torn or mixed line in NOCTRA.NWS";
+      tally_.news_lines = static_cast<long>(news.events.size());
+    }
   }
 
   void play(std::chrono::seconds length) {
@@ -311,7 +319,8 @@ class Soak {
     }
     checkpoint();
     for (const std::string& name : dir_.files()) {
-      EXPECT_FALSE(name.starts_with("NODE") || name.starts_with("FITE") || name == "NOCTRA.PLX")
+      EXPECT_FALSE(name.starts_with("NODE") || name.starts_with("FITE") || name == "NOCTRA.PLX" ||
+                   name == "NOCTRA.NWT")
           << name << " left behind with every node gone";
     }
   }
@@ -332,9 +341,9 @@ TEST(Soak, ManyNodesWithKillsAndHangUps) {
   std::printf(
       "soak: %d nodes, %ld calls (%ld in the game, %ld at the ATM, %ld transfers asked), %ld "
       "kills, %ld hang-ups, "
-      "%ld calls after a kill, %ld checkpoints\n",
+      "%ld calls after a kill, %ld checkpoints, %ld news lines\n",
       nodes, t.calls, t.in_game, t.atm_visits, t.transfers, t.kills, t.hang_ups, t.takeovers,
-      t.checkpoints);
+      t.checkpoints, t.news_lines);
   EXPECT_GT(t.in_game, nodes);
 }
 
