@@ -17,7 +17,8 @@ void run_daily_work(Game& game) {
   }
   league::LeagueConfig config;
   std::string error;
-  if (!league::read_league_config(game.dir / game.door.settings.config_file, config, error)) {
+  if (!league::read_league_config(game.dir / game.door.settings.config_file, game.dir, config,
+                                  error)) {
     log_line(game, "league: left out, " + error);
     write_daily_bulletins(game);
     return;

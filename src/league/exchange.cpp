@@ -10,9 +10,10 @@
 #include <cstring>
 
 #include "game/game.h"
+#include "league/key_file.h"
 #include "league/league_file.h"
-#include "league/outbound.h"
-#include "output/game_log.h"
+#include "league/mail_queue.h"
+#include "players/bulletin_layout.h"
 #include "players/file_lock.h"
 #include "players/maintenance.h"
 #include "players/player_file.h"
@@ -36,12 +37,6 @@ bool is_packet_name(const std::string& name) {
   std::transform(end.begin(), end.end(), end.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return end == suffix;
-}
-
-// A line of the day's league work, in the log and in what the work reports.
-void report(Game& game, std::vector<std::string>& done, const std::string& line) {
-  log_line(game, "league: " + line);
-  done.push_back(line);
 }
 
 // The packet file's bytes, or nothing (with why) when it is not a plain file or is
@@ -73,32 +68,6 @@ std::optional<std::vector<unsigned char>> read_packet(const std::filesystem::pat
   return bytes;
 }
 
-// A copy of the packet's bytes for one destination, listed in its .flo file; the
-// outcome goes to the log either way.
-bool hand_packet(Game& game, const LeagueConfig& config, const FtnAddress& to,
-                 const LeaguePacket& packet, const std::vector<unsigned char>& bytes,
-                 std::vector<std::string>& done) {
-  std::string dest = address_text(to);
-  std::replace(dest.begin(), dest.end(), ':', '.');
-  std::replace(dest.begin(), dest.end(), '/', '.');
-  const std::filesystem::path dir = game.path(kPacketDir) / dest;
-  std::error_code made;
-  std::filesystem::create_directories(dir, made);
-  const std::filesystem::path file = dir / packet_name(packet.board, packet.sequence);
-  std::string why;
-  if (!replace_file(file, bytes, why) ||
-      !hand_to_mailer(config.outbound, config.address->zone, to, file, why)) {
-    ::unlink(file.c_str());
-    report(game, done, "not sent to " + address_text(to) + ": " + why);
-    return false;
-  }
-  report(game, done,
-         "sent " + std::to_string(packet.entries.size()) + " characters of " +
-             address_text(packet.board) + " to " + address_text(to) + " as " +
-             file.filename().string() + " (sequence " + std::to_string(packet.sequence) + ")");
-  return true;
-}
-
 std::vector<std::filesystem::path> inbound_packets(const std::filesystem::path& inbound) {
   std::vector<std::filesystem::path> found;
   std::error_code error;
@@ -109,53 +78,105 @@ std::vector<std::filesystem::path> inbound_packets(const std::filesystem::path& 
   return found;
 }
 
-}  // namespace
-
-std::vector<LeagueEntry> live_entries(const std::vector<PlayerRecord>& records) {
-  std::vector<LeagueEntry> entries;
-  for (const PlayerRecord& r : records) {
-    if (text_of(r.bbs_name).substr(0, kDeletedMark.size()) == kDeletedMark) continue;
-    if (entries.size() == kMostEntries) break;
-    entries.push_back({std::string(text_of(r.handle)), r.is_vampire != 0, r.hit_points == 0,
-                       r.level, r.experience});
+// Queues the bytes for each board of to; false when none took them.
+bool queue_for(Game& game, const std::vector<FtnAddress>& to, const std::string& name,
+               const std::vector<unsigned char>& bytes, std::vector<std::string>& done) {
+  bool any = false;
+  for (const FtnAddress& board : to) {
+    std::string why;
+    if (queue_packet(game, board, name, bytes, why)) {
+      any = true;
+    } else {
+      league_note(game, done, "not queued for " + address_text(board) + ": " + why);
+    }
   }
-  return entries;
+  return any;
 }
 
-namespace {
+std::string address_list(const std::vector<FtnAddress>& boards) {
+  std::string text;
+  for (const FtnAddress& b : boards) text += (text.empty() ? "" : ", ") + address_text(b);
+  return text;
+}
+
+// Numbered after the last packet sent, and after anything sent before a lost league
+// file was started afresh; but never further ahead of the date than the receivers take,
+// so that a clock that once ran far ahead cannot keep this board out for ever.
+uint32_t next_sequence(Game& game, const LeagueState& state, std::time_t date,
+                       std::vector<std::string>& done) {
+  const auto by_date = static_cast<uint32_t>(std::clamp<std::time_t>(date, 0, UINT32_MAX));
+  const uint32_t next = std::max<uint32_t>(state.sent_sequence + 1, by_date);
+  if (state.sent_sequence == UINT32_MAX ||
+      static_cast<int64_t>(next) > static_cast<int64_t>(date) + kSequenceAhead) {
+    league_note(game, done,
+                "the last sequence sent, " + std::to_string(state.sent_sequence) +
+                    ", is beyond what today's date allows (had the clock run ahead?): "
+                    "numbered by the date again");
+    return by_date;
+  }
+  return next;
+}
 
 // The packet of the board's live characters for every hub and peer, numbered after the
 // last one in state, which the caller holds under the league file's lock.
 bool send_locked(Game& game, const LeagueConfig& config, const std::vector<PlayerRecord>& own,
                  LeagueState& state, std::vector<std::string>& done, std::string& error) {
+  PrivateKey key;
+  if (!read_key_file(config.key_file, key, error)) return false;
   LeaguePacket packet;
   packet.board = *config.address;
   packet.board_name = config.board_name;
   packet.league_name = config.league_name;
+  packet.season = config.season;
   packet.date = game.door.clock().now();
-  packet.entries = live_entries(own);
-  // Also newer than anything sent before a lost league file was started afresh.
-  packet.sequence = std::max<uint32_t>(
-      state.sent_sequence + 1, static_cast<uint32_t>(std::max<std::time_t>(packet.date, 0)));
-  const std::vector<unsigned char> bytes = encode_packet(packet, config.key);
+  std::vector<std::string> left_out;
+  packet.entries = live_entries(own, &left_out);
+  for (const std::string& why : left_out) league_note(game, done, "left out of the packet: " + why);
+  packet.sequence = next_sequence(game, state, packet.date, done);
+  const std::vector<unsigned char> bytes = encode_packet(packet, key);
   if (bytes.empty()) {
-    if (hmac_available(error)) error = "the packet could not be signed";
+    if (signing_available(error)) error = "the packet could not be signed";
     return false;
   }
-  int handed = 0;
-  for (const FtnAddress& to : config.send_to) {
-    if (hand_packet(game, config, to, packet, bytes, done)) ++handed;
-  }
-  if (handed == 0) {
-    error = "no packet was handed to the mailer";
+  std::vector<FtnAddress> to;
+  for (const LeagueBoard& b : config.send_to) to.push_back(b.address);
+  const std::string name = packet_name(packet.board, packet.sequence);
+  if (!queue_for(game, to, name, bytes, done)) {
+    error = "no packet could be queued for the mailer";
     return false;
   }
+  league_note(game, done,
+              "sent " + std::to_string(packet.entries.size()) + " characters of " +
+                  address_text(packet.board) + " as " + name + " (sequence " +
+                  std::to_string(packet.sequence) + ") for " + address_list(to));
   state.sent_sequence = packet.sequence;
   state.sent_date = packet.date;
-  return save_league_file(game, state, error);
+  if (!save_league_file(game, state, error)) return false;
+  hand_over_queued(game, config, done);
+  return true;
 }
 
 }  // namespace
+
+std::vector<LeagueEntry> live_entries(const std::vector<PlayerRecord>& records,
+                                      std::vector<std::string>* left_out) {
+  std::vector<LeagueEntry> entries;
+  for (const PlayerRecord& r : records) {
+    if (text_of(r.bbs_name).substr(0, kDeletedMark.size()) == kDeletedMark) continue;
+    if (entries.size() == kMostEntries) break;
+    const std::string_view handle = text_of(r.handle);
+    LeagueEntry entry{handle.empty() ? "?" : bulletin::printable(handle), r.is_vampire != 0,
+                      r.hit_points == 0, r.level, r.experience};
+    if (auto why = unsound_entry(entry)) {
+      if (left_out != nullptr) {
+        left_out->push_back("\"" + printable_only(handle) + "\", " + *why + " (a damaged record?)");
+      }
+      continue;
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
 
 bool send_standing(Game& game, const LeagueConfig& config, std::vector<std::string>& done,
                    std::string& error) {
@@ -181,17 +202,85 @@ bool send_if_due(Game& game, const LeagueConfig& config, std::vector<std::string
   return send_locked(game, config, stored_players(game), state, done, error);
 }
 
+namespace {
+
+// What the settings no longer allow goes before any packet is looked at: a new season
+// starts the table afresh, and a board taken out of the settings leaves it.
+bool let_go_of_the_past(Game& game, const LeagueConfig& config, LeagueState& state,
+                        std::vector<std::string>& done) {
+  bool changed = false;
+  if (state.season != config.season) {
+    league_note(game, done,
+                "season " + std::to_string(config.season) +
+                    " of the league: the standings of season " + std::to_string(state.season) +
+                    " are let go");
+    state.boards.clear();
+    state.season = config.season;
+    changed = true;
+  }
+  std::erase_if(state.boards, [&](const BoardStanding& b) {
+    if (config.knows(b.address)) return false;
+    league_note(game, done,
+                "let go the standing of " + address_text(b.address) + " (" +
+                    printable_only(b.name) + "): that board is no longer in the league settings");
+    changed = true;
+    return true;
+  });
+  // A .bad file the sysop has removed is a refusal dealt with.
+  std::erase_if(state.refusals, [&](const Refusal& r) {
+    std::error_code error;
+    const bool gone = !std::filesystem::exists(config.inbound / r.file, error);
+    changed = changed || gone;
+    return gone;
+  });
+  return changed;
+}
+
+struct Taken {
+  std::filesystem::path path;
+  LeaguePacket packet;
+  std::vector<unsigned char> bytes;
+};
+
+// The hub passes each packet on as it came, signature and all, to every other board.
+void forward(Game& game, const LeagueConfig& config, const std::vector<Taken>& taken,
+             std::vector<std::string>& done) {
+  if (!config.forward) return;
+  for (const Taken& t : taken) {
+    std::vector<FtnAddress> to;
+    for (const LeagueBoard& b : config.send_to) {
+      if (!(b.address == t.packet.board)) to.push_back(b.address);
+    }
+    if (to.empty()) continue;
+    const std::string name = t.path.filename().string();
+    if (queue_for(game, to, packet_name(t.packet.board, t.packet.sequence), t.bytes, done)) {
+      league_note(game, done,
+                  "forwarding " + printable_only(name) + " of " + address_text(t.packet.board) +
+                      " to " + address_list(to));
+    }
+  }
+}
+
+}  // namespace
+
 bool receive_standings(Game& game, const LeagueConfig& config, Received& received,
                        std::vector<std::string>& done, std::string& error) {
+  received = {};
   // Without libcrypto no packet can be checked: all are left where they are.
-  if (!hmac_available(error)) return false;
+  if (!signing_available(error)) return false;
+  std::error_code missing;
+  if (!std::filesystem::is_directory(config.inbound, missing)) {
+    error = "no inbound directory " + config.inbound.string() +
+            " (LeagueInbound: where the mailer puts what it receives)";
+    return false;
+  }
   FileLock lock(game, kLeagueFile);
   LeagueState state;
   if (!load_league_file(game, state, error)) return false;
+  bool changed = let_go_of_the_past(game, config, state, done);
   const std::time_t now = game.door.clock().now();
-  std::vector<std::filesystem::path> taken_files;
-  std::vector<std::pair<std::filesystem::path, std::string>> refused_files;
-  std::vector<std::pair<LeaguePacket, std::vector<unsigned char>>> taken_packets;
+  std::vector<Taken> taken;
+  std::vector<std::pair<std::filesystem::path, std::string>> refused;
   for (const auto& path : inbound_packets(config.inbound)) {
     std::string why;
     auto bytes = read_packet(path, why);
@@ -199,37 +288,39 @@ bool receive_standings(Game& game, const LeagueConfig& config, Received& receive
     if (bytes) verdict = check_packet(*bytes, config, state.taken(), now);
     if (bytes && verdict.packet) {
       state.merge(*verdict.packet);
-      taken_files.push_back(path);
-      taken_packets.emplace_back(*verdict.packet, std::move(*bytes));
-      report(game, done,
-             "took " + printable_only(path.filename().string()) + " from " +
-                 address_text(verdict.packet->board) + ": " +
-                 std::to_string(verdict.packet->entries.size()) + " characters (sequence " +
-                 std::to_string(verdict.packet->sequence) + ")");
+      league_note(game, done,
+                  "took " + printable_only(path.filename().string()) + " from " +
+                      address_text(verdict.packet->board) + ": " +
+                      std::to_string(verdict.packet->entries.size()) + " characters (sequence " +
+                      std::to_string(verdict.packet->sequence) + ")");
+      taken.push_back({path, std::move(*verdict.packet), std::move(*bytes)});
     } else {
-      refused_files.emplace_back(path, bytes ? verdict.why : why);
+      const std::string aside = path.string() + ".bad";
+      state.refused({bytes ? claimed_board(*bytes) : std::nullopt, now,
+                     printable_only(std::filesystem::path(aside).filename().string()),
+                     bytes ? verdict.why : why});
+      refused.emplace_back(path, bytes ? verdict.why : why);
     }
   }
-  if (!taken_files.empty() && !save_league_file(game, state, error)) return false;
-  for (const auto& path : taken_files) ::unlink(path.c_str());
-  // The hub passes each packet on as it came, signature and all, to every other board.
-  for (const auto& [packet, bytes] : taken_packets) {
-    if (!config.forward) break;
-    for (const FtnAddress& to : config.send_to) {
-      if (!(to == packet.board)) hand_packet(game, config, to, packet, bytes, done);
-    }
-  }
-  for (const auto& [path, why] : refused_files) {
+  // Queued before the packets leave the inbound: a crash in between sends one twice
+  // (the far board refuses the second) rather than never.
+  forward(game, config, taken, done);
+  changed = changed || !taken.empty() || !refused.empty();
+  if (changed && !save_league_file(game, state, error)) return false;
+  for (const Taken& t : taken) ::unlink(t.path.c_str());
+  for (const auto& [path, why] : refused) {
     const std::string aside = path.string() + ".bad";
     const std::string where =
         std::rename(path.c_str(), aside.c_str()) == 0
             ? "kept as " + printable_only(std::filesystem::path(aside).filename().string())
             : std::string("could not be moved aside: ") + std::strerror(errno);
-    report(game, done,
-           "refused " + printable_only(path.filename().string()) + ": " + why + " (" + where + ")");
+    league_note(
+        game, done,
+        "refused " + printable_only(path.filename().string()) + ": " + why + " (" + where + ")");
   }
-  received.taken = static_cast<int>(taken_files.size());
-  received.refused = static_cast<int>(refused_files.size());
+  hand_over_queued(game, config, done);
+  received.taken = static_cast<int>(taken.size());
+  received.refused = static_cast<int>(refused.size());
   return true;
 }
 

@@ -13,18 +13,20 @@ struct Game;
 
 namespace league {
 
-// Where packets wait, in the game directory, until the mailer has sent them.
-inline constexpr const char* kPacketDir = "LEAGUE.OUT";
 // What a league packet's file name ends in; the mailer keeps partial files under
 // other names, so only whole packets are ever read.
 inline constexpr const char* kPacketSuffix = ".nlp";
 
-// The live characters of the records (deleted ones left out), in file order.
-std::vector<LeagueEntry> live_entries(const std::vector<PlayerRecord>& records);
+// The live characters of the records (deleted ones left out) in file order, as the
+// league shows them. A character no game can make (a damaged record) is left out, and
+// why is added to left_out when given: the other boards would refuse the whole packet.
+std::vector<LeagueEntry> live_entries(const std::vector<PlayerRecord>& records,
+                                      std::vector<std::string>* left_out = nullptr);
 
-// One packet for every hub and peer, each handed to the mailer; the sequence number
-// used is kept in the league file. Lines for the sysop go to done; false with the
-// reason when nothing could be sent.
+// One packet, signed with this board's key, queued for every hub and peer and handed to
+// the mailer with whatever else waits; the sequence number used is kept in the league
+// file. Lines for the sysop go to done; false with the reason when no packet could be
+// made or queued.
 [[nodiscard]] bool send_standing(Game& game, const LeagueConfig& config,
                                  std::vector<std::string>& done, std::string& error);
 
@@ -39,9 +41,12 @@ struct Received {
 };
 
 // Every packet in the inbound directory, oldest name first: those that pass every
-// check are merged into the league file and removed; each refused one is renamed to
-// end in ".bad" with a line in the log saying why. false with the reason when the
-// league file cannot be read or written (then nothing is merged or moved).
+// check are merged into the league file (and, on the hub, queued for every other board)
+// and removed; each refused one is renamed to end in ".bad", remembered in the league
+// file and logged with why. Standings of a board no longer in the settings or of an
+// earlier season are let go. Whatever waits in the queue is handed to the mailer.
+// False with the reason when the inbound directory is missing or the league file
+// cannot be read or written (then nothing is merged or moved).
 [[nodiscard]] bool receive_standings(Game& game, const LeagueConfig& config, Received& received,
                                      std::vector<std::string>& done, std::string& error);
 

@@ -1,10 +1,10 @@
 #include "league/league_config.h"
 
+#include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 #include "kit/config.h"
+#include "league/key_file.h"
 
 namespace league {
 namespace {
@@ -27,41 +27,46 @@ bool take_char(std::string_view& text, char c) {
   return true;
 }
 
-void add_address(LeagueConfig& config, std::vector<FtnAddress>& list, std::string_view keyword,
-                 std::string_view value) {
-  if (auto a = parse_address(value)) {
-    list.push_back(*a);
-  } else {
-    config.problems.push_back(std::string(keyword) +
-                              " takes an FTN address such as 2:250/12, not \"" +
-                              std::string(value) + "\"");
-  }
+// ", not "text"" for what a sysop typed as an address; nothing for text longer than any
+// address, which may be a key pasted on the wrong line and must not reach a log.
+std::string not_text(std::string_view typed) {
+  if (typed.size() > 24) return "";
+  return ", not \"" + printable_only(typed) + "\"";
 }
 
-bool load_key(LeagueConfig& config, const std::filesystem::path& base, std::string& error) {
-  if (config.key_file.empty()) {
-    error = "LEAGUEKEYFILE is not set";
-    return false;
+void add_board(LeagueConfig& config, std::vector<LeagueBoard>& list, std::string_view keyword,
+               std::string_view value) {
+  const std::string name(keyword);
+  const auto space = value.find_first_of(" \t");
+  const std::string_view address_part = value.substr(0, space);
+  auto address = parse_address(address_part);
+  if (!address) {
+    config.problems.push_back(name + " takes an FTN address such as 2:250/12 and the board's " +
+                              "public key" + not_text(address_part));
+    return;
   }
-  const std::filesystem::path file =
-      config.key_file.is_absolute() ? config.key_file : base / config.key_file;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read the league key file " + file.string();
-    return false;
+  std::string_view key_part;
+  if (space != std::string_view::npos) {
+    key_part = value.substr(space);
+    key_part.remove_prefix(std::min(key_part.find_first_not_of(" \t"), key_part.size()));
   }
-  std::string key;
-  char c = 0;
-  while (key.size() <= kLongestKey && in.get(c)) key += c;
-  // An editor's line end is not part of the key.
-  while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
-  if (key.size() < kShortestKey || key.size() > kLongestKey) {
-    error = "the league key in " + file.string() + " must be " + std::to_string(kShortestKey) +
-            " to " + std::to_string(kLongestKey) + " bytes long";
-    return false;
+  // The key's text is never repeated: a private key pasted here by mistake must not
+  // end up in a log.
+  auto key = parse_public_key(key_part);
+  if (!key) {
+    config.problems.push_back(
+        name + " " + address_text(*address) +
+        (key_part.empty() ? " has no public key"
+                          : ": what follows the address is not a public key") +
+        " (the line noctra-sysop league keygen printed on that board, 44 characters)");
+    return;
   }
-  config.key = std::move(key);
-  return true;
+  if (config.knows(*address)) {
+    config.problems.push_back(name + " " + address_text(*address) +
+                              ": that board is named twice in the league settings");
+    return;
+  }
+  list.push_back({*address, *key});
 }
 
 std::optional<std::string> missing_setting(const LeagueConfig& config) {
@@ -71,10 +76,25 @@ std::optional<std::string> missing_setting(const LeagueConfig& config) {
   if (config.send_to.empty()) return "neither LEAGUEHUB nor LEAGUEPEER is set";
   if (config.outbound.empty()) return "LEAGUEOUTBOUND is not set";
   if (config.inbound.empty()) return "LEAGUEINBOUND is not set";
-  for (const FtnAddress& a : config.send_to) {
-    if (a == *config.address) return "LEAGUEHUB or LEAGUEPEER names this board's own address";
+  if (config.knows(*config.address)) {
+    return "LEAGUEHUB, LEAGUEPEER or LEAGUEMEMBER names this board's own address";
   }
   return std::nullopt;
+}
+
+// Reads the file's keywords into config; false when it cannot be read.
+bool read_keywords(const std::filesystem::path& file, const std::filesystem::path& game_dir,
+                   LeagueConfig& config) {
+  kit::KitConfig ignored;
+  const bool read = kit::read_config_file(
+      file, ignored,
+      [&](const std::string& keyword, const std::string& value, const kit::ConfigPlace&) {
+        on_league_config_line(config, keyword, value);
+      });
+  for (auto* path : {&config.outbound, &config.inbound, &config.key_file}) {
+    if (!path->empty() && path->is_relative()) *path = game_dir / *path;
+  }
+  return read;
 }
 
 }  // namespace
@@ -121,13 +141,13 @@ std::string printable_only(std::string_view text) {
   return shown;
 }
 
-bool LeagueConfig::knows(const FtnAddress& board) const {
+const LeagueBoard* LeagueConfig::board(const FtnAddress& wanted) const {
   for (const auto* list : {&send_to, &members}) {
-    for (const FtnAddress& a : *list) {
-      if (a == board) return true;
+    for (const LeagueBoard& b : *list) {
+      if (b.address == wanted) return &b;
     }
   }
-  return false;
+  return nullptr;
 }
 
 void on_league_config_line(LeagueConfig& config, std::string_view keyword, std::string_view value) {
@@ -145,13 +165,23 @@ void on_league_config_line(LeagueConfig& config, std::string_view keyword, std::
   } else if (keyword == "LEAGUEBOARDNAME") {
     text_setting(config.board_name, kLongestBoardName);
   } else if (keyword == "LEAGUEADDRESS") {
-    std::vector<FtnAddress> one;
-    add_address(config, one, keyword, value);
-    if (!one.empty()) config.address = one.front();
+    config.address = parse_address(value);
+    if (!config.address) {
+      config.problems.push_back("LEAGUEADDRESS takes an FTN address such as 2:250/12" +
+                                not_text(value));
+    }
   } else if (keyword == "LEAGUEHUB" || keyword == "LEAGUEPEER") {
-    add_address(config, config.send_to, keyword, value);
+    add_board(config, config.send_to, keyword, value);
   } else if (keyword == "LEAGUEMEMBER") {
-    add_address(config, config.members, keyword, value);
+    add_board(config, config.members, keyword, value);
+  } else if (keyword == "LEAGUESEASON") {
+    std::string_view digits = value;
+    const auto season = take_number(digits);
+    if (!season || *season == 0 || !digits.empty()) {
+      config.problems.push_back("LEAGUESEASON takes a number from 1 to 65535");
+    } else {
+      config.season = *season;
+    }
   } else if (keyword == "LEAGUEOUTBOUND") {
     config.outbound = std::string(value);
   } else if (keyword == "LEAGUEINBOUND") {
@@ -165,15 +195,14 @@ void on_league_config_line(LeagueConfig& config, std::string_view keyword, std::
   }
 }
 
-bool read_league_config(const std::filesystem::path& file, LeagueConfig& config,
-                        std::string& error) {
-  kit::KitConfig ignored;
-  const bool read = kit::read_config_file(
-      file, ignored,
-      [&](const std::string& keyword, const std::string& value, const kit::ConfigPlace&) {
-        on_league_config_line(config, keyword, value);
-      });
-  if (!read) {
+bool read_league_keywords(const std::filesystem::path& file, const std::filesystem::path& game_dir,
+                          LeagueConfig& config) {
+  return read_keywords(file, game_dir, config);
+}
+
+bool read_league_config(const std::filesystem::path& file, const std::filesystem::path& game_dir,
+                        LeagueConfig& config, std::string& error) {
+  if (!read_keywords(file, game_dir, config)) {
     error = "cannot read " + file.string();
     return false;
   }
@@ -185,12 +214,11 @@ bool read_league_config(const std::filesystem::path& file, LeagueConfig& config,
     error = *missing + " in " + file.string();
     return false;
   }
-  // Relative names are read from the directory of the configuration file.
-  const std::filesystem::path base = file.parent_path();
-  for (auto* dir : {&config.outbound, &config.inbound}) {
-    if (dir->is_relative()) *dir = base / *dir;
+  if (config.key_file.empty()) {
+    error = "LEAGUEKEYFILE is empty in " + file.string();
+    return false;
   }
-  return load_key(config, base, error);
+  return true;
 }
 
 }  // namespace league

@@ -15,12 +15,100 @@ namespace league {
 namespace {
 
 constexpr char kMagic[8] = {'N', 'O', 'C', 'T', 'R', 'A', 'L', 'F'};
-constexpr std::size_t kHeaderSize = 24;
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kFirstHeaderSize = 24;  // version 1
 constexpr std::size_t kBoardHeaderSize = 80;
-constexpr uint16_t kVersion = 1;
+constexpr std::size_t kRefusalHeaderSize = 36;
+constexpr std::size_t kLongestRefusalText = 255;
+constexpr uint16_t kVersion = 2;
+constexpr uint16_t kFirstVersion = 1;
 
 std::string failure(const std::string& what, const std::filesystem::path& path) {
   return what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+void put_u16(unsigned char* out, std::size_t value) {
+  put_le16(out, static_cast<int16_t>(static_cast<uint16_t>(value)));
+}
+
+uint16_t get_u16(const unsigned char* in) {
+  return static_cast<uint16_t>(get_le16(in));
+}
+
+void encode_board(std::vector<unsigned char>& bytes, const BoardStanding& b) {
+  const std::size_t at = bytes.size();
+  bytes.resize(at + kBoardHeaderSize + b.entries.size() * kEntrySize);
+  unsigned char* p = bytes.data() + at;
+  put_text(p, 24, address_text(b.address));
+  put_text(p + 24, 40, b.name);
+  put_le32(p + 64, static_cast<int32_t>(b.sequence));
+  put_le64(p + 68, b.date);
+  put_u16(p + 76, b.entries.size());
+  for (std::size_t i = 0; i < b.entries.size(); ++i) {
+    encode_entry(p + kBoardHeaderSize + i * kEntrySize, b.entries[i]);
+  }
+}
+
+void encode_refusal(std::vector<unsigned char>& bytes, const Refusal& r) {
+  const std::string file = r.file.substr(0, kLongestRefusalText);
+  const std::string why = r.why.substr(0, kLongestRefusalText);
+  const std::size_t at = bytes.size();
+  bytes.resize(at + kRefusalHeaderSize + file.size() + why.size());
+  unsigned char* p = bytes.data() + at;
+  put_text(p, 24, r.board ? address_text(*r.board) : "");
+  put_le64(p + 24, r.date);
+  put_u16(p + 32, file.size());
+  put_u16(p + 34, why.size());
+  std::memcpy(p + kRefusalHeaderSize, file.data(), file.size());
+  std::memcpy(p + kRefusalHeaderSize + file.size(), why.data(), why.size());
+}
+
+// Reads one board at `at`, moving past it. A version 1 file may hold a character the
+// checks of today refuse (they did not bound experience then): it is left out.
+bool decode_board(const std::vector<unsigned char>& bytes, std::size_t& at, bool first_version,
+                  BoardStanding& b) {
+  if (bytes.size() - at < kBoardHeaderSize) return false;
+  const unsigned char* p = bytes.data() + at;
+  auto address = get_text(p, 24);
+  auto parsed = address ? parse_address(*address) : std::nullopt;
+  auto name = get_text(p + 24, 40);
+  if (!parsed || !name) return false;
+  b.address = *parsed;
+  b.name = *name;
+  b.sequence = get_u32(p + 64);
+  b.date = static_cast<std::time_t>(get_le64(p + 68));
+  const uint16_t count = get_u16(p + 76);
+  at += kBoardHeaderSize;
+  if ((bytes.size() - at) / kEntrySize < count) return false;
+  for (uint16_t i = 0; i < count; ++i, at += kEntrySize) {
+    auto entry = decode_entry(bytes.data() + at);
+    if (entry) {
+      b.entries.push_back(std::move(*entry));
+    } else if (!first_version) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool decode_refusal(const std::vector<unsigned char>& bytes, std::size_t& at, Refusal& r) {
+  if (bytes.size() - at < kRefusalHeaderSize) return false;
+  const unsigned char* p = bytes.data() + at;
+  auto address = get_text(p, 24);
+  if (!address) return false;
+  if (!address->empty()) {
+    r.board = parse_address(*address);
+    if (!r.board) return false;
+  }
+  r.date = static_cast<std::time_t>(get_le64(p + 24));
+  const std::size_t file = get_u16(p + 32);
+  const std::size_t why = get_u16(p + 34);
+  at += kRefusalHeaderSize;
+  if (bytes.size() - at < file + why) return false;
+  r.file.assign(reinterpret_cast<const char*>(bytes.data() + at), file);
+  r.why.assign(reinterpret_cast<const char*>(bytes.data() + at + file), why);
+  at += file + why;
+  return true;
 }
 
 }  // namespace
@@ -43,60 +131,59 @@ void LeagueState::merge(const LeaguePacket& packet) {
   boards.push_back(std::move(standing));
 }
 
+bool LeagueState::forget(const FtnAddress& board) {
+  const auto before = boards.size();
+  std::erase_if(boards, [&](const BoardStanding& b) { return b.address == board; });
+  return boards.size() != before;
+}
+
+void LeagueState::refused(Refusal refusal) {
+  refusals.push_back(std::move(refusal));
+  if (refusals.size() > kMostRefusals) {
+    refusals.erase(refusals.begin(), refusals.end() - kMostRefusals);
+  }
+}
+
 std::vector<unsigned char> encode_league_file(const LeagueState& state) {
   std::vector<unsigned char> bytes(kHeaderSize);
   std::memcpy(bytes.data(), kMagic, sizeof kMagic);
-  put_le16(bytes.data() + 8, static_cast<int16_t>(kVersion));
-  put_le16(bytes.data() + 10, static_cast<int16_t>(state.boards.size()));
+  put_u16(bytes.data() + 8, kVersion);
+  put_u16(bytes.data() + 10, state.boards.size());
   put_le32(bytes.data() + 12, static_cast<int32_t>(state.sent_sequence));
   put_le64(bytes.data() + 16, state.sent_date);
-  for (const BoardStanding& b : state.boards) {
-    const std::size_t at = bytes.size();
-    bytes.resize(at + kBoardHeaderSize + b.entries.size() * kEntrySize);
-    unsigned char* p = bytes.data() + at;
-    put_text(p, 24, address_text(b.address));
-    put_text(p + 24, 40, b.name);
-    put_le32(p + 64, static_cast<int32_t>(b.sequence));
-    put_le64(p + 68, b.date);
-    put_le16(p + 76, static_cast<int16_t>(b.entries.size()));
-    for (std::size_t i = 0; i < b.entries.size(); ++i) {
-      encode_entry(p + kBoardHeaderSize + i * kEntrySize, b.entries[i]);
-    }
-  }
+  put_u16(bytes.data() + 24, state.season);
+  put_u16(bytes.data() + 26, state.refusals.size());
+  for (const BoardStanding& b : state.boards) encode_board(bytes, b);
+  for (const Refusal& r : state.refusals) encode_refusal(bytes, r);
   return bytes;
 }
 
 bool decode_league_file(const std::vector<unsigned char>& bytes, LeagueState& state) {
-  if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
-      get_le16(bytes.data() + 8) != kVersion) {
+  if (bytes.size() < kFirstHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
     return false;
   }
+  const uint16_t version = get_u16(bytes.data() + 8);
+  const bool first_version = version == kFirstVersion;
+  if (!first_version && (version != kVersion || bytes.size() < kHeaderSize)) return false;
   LeagueState read;
-  const auto boards = static_cast<uint16_t>(get_le16(bytes.data() + 10));
+  const uint16_t boards = get_u16(bytes.data() + 10);
   read.sent_sequence = get_u32(bytes.data() + 12);
   read.sent_date = static_cast<std::time_t>(get_le64(bytes.data() + 16));
-  std::size_t at = kHeaderSize;
+  uint16_t refusals = 0;
+  if (!first_version) {
+    read.season = get_u16(bytes.data() + 24);
+    refusals = get_u16(bytes.data() + 26);
+  }
+  std::size_t at = first_version ? kFirstHeaderSize : kHeaderSize;
   for (uint16_t n = 0; n < boards; ++n) {
-    if (bytes.size() - at < kBoardHeaderSize) return false;
-    const unsigned char* p = bytes.data() + at;
     BoardStanding b;
-    auto address = get_text(p, 24);
-    auto parsed = address ? parse_address(*address) : std::nullopt;
-    auto name = get_text(p + 24, 40);
-    if (!parsed || !name) return false;
-    b.address = *parsed;
-    b.name = *name;
-    b.sequence = get_u32(p + 64);
-    b.date = static_cast<std::time_t>(get_le64(p + 68));
-    const auto count = static_cast<uint16_t>(get_le16(p + 76));
-    at += kBoardHeaderSize;
-    if ((bytes.size() - at) / kEntrySize < count) return false;
-    for (uint16_t i = 0; i < count; ++i, at += kEntrySize) {
-      auto entry = decode_entry(bytes.data() + at);
-      if (!entry) return false;
-      b.entries.push_back(std::move(*entry));
-    }
+    if (!decode_board(bytes, at, first_version, b)) return false;
     read.boards.push_back(std::move(b));
+  }
+  for (uint16_t n = 0; n < refusals; ++n) {
+    Refusal r;
+    if (!decode_refusal(bytes, at, r)) return false;
+    read.refusals.push_back(std::move(r));
   }
   if (at != bytes.size()) return false;
   state = std::move(read);

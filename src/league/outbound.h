@@ -15,11 +15,13 @@ namespace league {
 std::filesystem::path outbound_base(const std::filesystem::path& outbound, uint16_t own_zone,
                                     const FtnAddress& to);
 
-// Adds "^file" (sent, then deleted by the mailer) to the destination's .flo file while
-// holding its .bsy flag. False with the reason when the mailer holds the flag (it is in
-// a session with that board: the next run sends) or a file cannot be written.
+// While holding the destination's .bsy flag: adds "^sent" (sent, then deleted by the
+// mailer) to its .flo file and then moves the file queued to sent. The line goes first:
+// a crash between the two leaves the file queued, to be handed over again, never moved
+// and unlisted. False with the reason when the mailer holds the flag (it is in a session
+// with that board) or a file cannot be written; the file stays queued.
 [[nodiscard]] bool hand_to_mailer(const std::filesystem::path& outbound, uint16_t own_zone,
-                                  const FtnAddress& to, const std::filesystem::path& file,
-                                  std::string& error);
+                                  const FtnAddress& to, const std::filesystem::path& queued,
+                                  const std::filesystem::path& sent, std::string& error);
 
 }  // namespace league

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/byte_order.h"
-#include "league/hmac.h"
+#include "players/bulletin_layout.h"
 
 namespace league {
 namespace {
@@ -60,16 +60,28 @@ void encode_entry(unsigned char* out, const LeagueEntry& entry) {
   put_le16(out + 30, entry.experience);
 }
 
+std::optional<std::string> unsound_entry(const LeagueEntry& entry) {
+  if (entry.level < kLowestLevel || entry.level > kHighestLevel) {
+    return "level " + std::to_string(entry.level) + " is not from 1 to 13";
+  }
+  if (entry.experience < 0) {
+    return "experience " + std::to_string(entry.experience) + " is below 0";
+  }
+  return std::nullopt;
+}
+
 std::optional<LeagueEntry> decode_entry(const unsigned char* in) {
   auto handle = get_text(in, kHandleWidth);
-  if (!handle || handle->empty() || !printable_text(*handle)) return std::nullopt;
-  if (in[26] > 1 || in[27] > 1) return std::nullopt;
-  LeagueEntry entry{*handle, in[26] == 1, in[27] == 1, get_le16(in + 28), get_le16(in + 30)};
-  if (entry.level < 1 || entry.level > 13) return std::nullopt;
+  if (!handle || in[26] > 1 || in[27] > 1) return std::nullopt;
+  // An odd byte is shown as "?" rather than the whole standing refused; a handle is
+  // never empty in a game, but even that is shown.
+  LeagueEntry entry{handle->empty() ? "?" : bulletin::printable(*handle), in[26] == 1, in[27] == 1,
+                    get_le16(in + 28), get_le16(in + 30)};
+  if (unsound_entry(entry)) return std::nullopt;
   return entry;
 }
 
-std::vector<unsigned char> encode_packet(const LeaguePacket& packet, std::string_view key) {
+std::vector<unsigned char> encode_packet(const LeaguePacket& packet, const PrivateKey& key) {
   const std::size_t count = std::min(packet.entries.size(), kMostEntries);
   std::vector<unsigned char> bytes(kPacketHeaderSize + count * kEntrySize);
   std::memcpy(bytes.data(), kMagic, sizeof kMagic);
@@ -80,63 +92,105 @@ std::vector<unsigned char> encode_packet(const LeaguePacket& packet, std::string
   put_text(bytes.data() + 24, kAddressWidth, address_text(packet.board));
   put_text(bytes.data() + 48, kBoardNameWidth, packet.board_name);
   put_text(bytes.data() + 88, kLeagueNameWidth, packet.league_name);
+  put_le16(bytes.data() + 124, static_cast<int16_t>(packet.season));
   for (std::size_t i = 0; i < count; ++i) {
     encode_entry(bytes.data() + kPacketHeaderSize + i * kEntrySize, packet.entries[i]);
   }
-  const auto mac = hmac_sha256(bytes, key);
-  if (!mac) return {};
-  bytes.insert(bytes.end(), mac->begin(), mac->end());
+  const auto signature = sign(bytes, key);
+  if (!signature) return {};
+  bytes.insert(bytes.end(), signature->begin(), signature->end());
   return bytes;
 }
 
+std::optional<FtnAddress> claimed_board(std::span<const unsigned char> bytes) {
+  if (bytes.size() < kPacketHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+    return std::nullopt;
+  }
+  const auto address = get_text(bytes.data() + 24, kAddressWidth);
+  return address ? parse_address(*address) : std::nullopt;
+}
+
+namespace {
+
+// The checks of what only the named board's key could have made: its signature first,
+// then what it says of itself, read into packet. The reason for refusing, if any.
+std::optional<std::string> header_problem(std::span<const unsigned char> bytes,
+                                          const LeagueConfig& config, const FtnAddress& board,
+                                          const std::vector<LastTaken>& taken, std::time_t now,
+                                          LeaguePacket& packet) {
+  const auto body = bytes.first(bytes.size() - kSignatureSize);
+  const auto by_board = signed_by(body, bytes.last<kSignatureSize>(), config.board(board)->key);
+  if (!by_board) return std::string("cannot be checked: libcrypto could not be loaded");
+  if (!*by_board) {
+    return std::string("its signature is not that of " + address_text(board) +
+                       " (altered on the way, or signed by another board)");
+  }
+  packet.board = board;
+  packet.sequence = get_u32(bytes.data() + 12);
+  packet.date = static_cast<std::time_t>(get_le64(bytes.data() + 16));
+  packet.season = static_cast<uint16_t>(get_le16(bytes.data() + 124));
+  if (packet.season < config.season) {
+    return std::string("of season " + std::to_string(packet.season) +
+                       ", before this league's season " + std::to_string(config.season));
+  }
+  if (packet.season > config.season) {
+    return std::string("of season " + std::to_string(packet.season) +
+                       ", after this board's season " + std::to_string(config.season) +
+                       " (LeagueSeason, once the league begins it)");
+  }
+  auto board_name = get_text(bytes.data() + 48, kBoardNameWidth);
+  auto league_name = get_text(bytes.data() + 88, kLeagueNameWidth);
+  if (!league_name || *league_name != config.league_name) return std::string("of another league");
+  if (!board_name || board_name->empty() || !printable_text(*board_name)) {
+    return std::string("its board name is not printable text");
+  }
+  packet.board_name = *board_name;
+  packet.league_name = *league_name;
+  for (const LastTaken& last : taken) {
+    if (last.board == board && packet.sequence <= last.sequence) {
+      return std::string("sequence " + std::to_string(packet.sequence) + " is not newer than " +
+                         std::to_string(last.sequence) + ", already taken");
+    }
+  }
+  if (static_cast<int64_t>(packet.sequence) > static_cast<int64_t>(packet.date) + kSequenceAhead) {
+    return std::string("sequence " + std::to_string(packet.sequence) +
+                       " is more than a day of sends ahead of its date");
+  }
+  if (packet.date > now + kClockSlack) return std::string("dated in the future");
+  return std::nullopt;
+}
+
+}  // namespace
+
 Verdict check_packet(std::span<const unsigned char> bytes, const LeagueConfig& config,
                      const std::vector<LastTaken>& taken, std::time_t now) {
-  if (bytes.size() < kSmallestPacket) return refused("too short for a league packet");
-  if (bytes.size() > kLargestPacket) return refused("larger than any league packet");
+  if (bytes.size() < 10) return refused("too short for a league packet");
   if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return refused("not a league packet");
   const auto version = static_cast<uint16_t>(get_le16(bytes.data() + 8));
+  if (version == kSharedKeyVersion) {
+    return refused("signed with the old shared key: ask that board to upgrade");
+  }
   if (version != kPacketVersion) return refused("version " + std::to_string(version) + " unknown");
+  if (bytes.size() < kSmallestPacket) return refused("too short for a league packet");
+  if (bytes.size() > kLargestPacket) return refused("larger than any league packet");
   const auto count = static_cast<uint16_t>(get_le16(bytes.data() + 10));
   if (count > kMostEntries || bytes.size() != kSmallestPacket + count * kEntrySize) {
     return refused("truncated or padded: its length does not match its characters");
   }
-  const auto address = get_text(bytes.data() + 24, kAddressWidth);
-  const auto board = address ? parse_address(*address) : std::nullopt;
+  const auto board = claimed_board(bytes);
   if (!board) return refused("no readable board address");
   if (config.address && *board == *config.address) return refused("claims this board's address");
   if (!config.knows(*board))
     return refused("from " + address_text(*board) + ", not a league board");
-  const auto body = bytes.first(bytes.size() - kMacSize);
-  const auto mac = hmac_sha256(body, config.key);
-  if (!mac) return refused("cannot be checked: libcrypto could not be loaded");
-  if (!same_hmac(mac->data(), bytes.data() + body.size())) {
-    return refused("its HMAC does not match the league key (altered, or another key)");
-  }
   LeaguePacket packet;
-  packet.board = *board;
-  packet.sequence = get_u32(bytes.data() + 12);
-  packet.date = static_cast<std::time_t>(get_le64(bytes.data() + 16));
-  auto board_name = get_text(bytes.data() + 48, kBoardNameWidth);
-  auto league_name = get_text(bytes.data() + 88, kLeagueNameWidth);
-  if (!board_name || board_name->empty() || !printable_text(*board_name)) {
-    return refused("its board name is not printable text");
-  }
-  if (!league_name || *league_name != config.league_name) return refused("of another league");
-  packet.board_name = *board_name;
-  packet.league_name = *league_name;
-  for (const LastTaken& last : taken) {
-    if (last.board == *board && packet.sequence <= last.sequence) {
-      return refused("sequence " + std::to_string(packet.sequence) + " is not newer than " +
-                     std::to_string(last.sequence) + ", already taken");
-    }
-  }
-  if (packet.date > now + kClockSlack) return refused("dated in the future");
+  if (auto why = header_problem(bytes, config, *board, taken, now, packet)) return refused(*why);
   for (std::size_t i = 0; i < count; ++i) {
-    auto entry = decode_entry(bytes.data() + kPacketHeaderSize + i * kEntrySize);
+    const unsigned char* at = bytes.data() + kPacketHeaderSize + i * kEntrySize;
+    auto entry = decode_entry(at);
     if (!entry) {
-      return refused(
-          "character " + std::to_string(i + 1) +
-          " is not sound (a handle with control bytes, or a path or level out of range)");
+      return refused("character " + std::to_string(i + 1) +
+                     " is none a game can make (a path, fallen flag, level or experience out of "
+                     "range, or a handle with no end)");
     }
     packet.entries.push_back(std::move(*entry));
   }

@@ -21,6 +21,8 @@ constexpr uint8_t kRule = 4;    // red
 constexpr uint8_t kHunter = 15;
 constexpr uint8_t kVampire = 12;  // bright red
 constexpr uint8_t kFallen = 8;    // dimmed, as the player list shows the fallen
+constexpr std::size_t kBoardColumn = 18;
+constexpr char kCutMarker = '\xaf';  // CP437 "»"
 
 struct Line {
   uint8_t attribute;
@@ -42,7 +44,7 @@ std::string row_text(const std::string& rank, const std::string& name, const std
 std::vector<Line> lines_of(const LeagueTable& table) {
   std::vector<Line> lines;
   const std::string rule = "  " + std::string(75, '\xc4');
-  lines.push_back({kTitle, "  " + bulletin_text(table.league) + " \xfa League standings"});
+  lines.push_back({kTitle, "  " + bulletin::printable(table.league) + " \xfa League standings"});
   lines.push_back({kDate, "  " + bulletin::long_date(table.date)});
   lines.push_back({kHeader, ""});
   lines.push_back({kHeader, row_text("Rank", "Name", "Board", "Path", "Level", "Exp.", "State")});
@@ -51,13 +53,13 @@ std::vector<Line> lines_of(const LeagueTable& table) {
     lines.push_back({kHeader, "       Nobody in the league has braved the night yet."});
   for (const LeagueRow& row : table.rows) {
     const LeagueEntry& e = row.entry;
-    lines.push_back(
-        {e.fallen    ? kFallen
-         : e.vampire ? kVampire
-                     : kHunter,
-         row_text(std::to_string(row.rank), bulletin_text(e.handle), bulletin_text(row.board),
-                  e.vampire ? "Vampire" : "Hunter", std::to_string(e.level),
-                  std::to_string(e.experience), e.fallen ? "fallen" : "")});
+    lines.push_back({e.fallen    ? kFallen
+                     : e.vampire ? kVampire
+                                 : kHunter,
+                     row_text(std::to_string(row.rank), bulletin::printable(e.handle),
+                              fitted(bulletin::printable(row.board), kBoardColumn),
+                              e.vampire ? "Vampire" : "Hunter", std::to_string(e.level),
+                              std::to_string(e.experience), e.fallen ? "fallen" : "")});
   }
   lines.push_back({kRule, rule});
   lines.push_back({kHeader, ""});
@@ -66,8 +68,9 @@ std::vector<Line> lines_of(const LeagueTable& table) {
                 "Vampires");
   lines.push_back({kHeader, text});
   for (const BoardCount& b : table.boards) {
-    std::snprintf(text, sizeof text, "  %-40.40s %-16.16s %8d %8d", bulletin_text(b.board).c_str(),
-                  b.address.c_str(), b.hunters, b.vampires);
+    std::snprintf(text, sizeof text, "  %-40.40s %-16.16s %8d %8d",
+                  bulletin::printable(b.board).c_str(), address_text(b.address).c_str(), b.hunters,
+                  b.vampires);
     lines.push_back({kHunter, text});
   }
   return lines;
@@ -89,7 +92,7 @@ std::string render(const LeagueTable& table, bool colour) {
 
 BoardCount count_of(const std::string& name, const FtnAddress& address,
                     const std::vector<LeagueEntry>& entries) {
-  BoardCount count{name, address_text(address), 0, 0};
+  BoardCount count{name, address, 0, 0};
   for (const LeagueEntry& e : entries) (e.vampire ? count.vampires : count.hunters) += 1;
   return count;
 }
@@ -100,14 +103,9 @@ bool put(const std::filesystem::path& path, const std::string& text, std::string
 
 }  // namespace
 
-std::string bulletin_text(std::string_view text) {
-  std::string shown = printable_only(text);
-  for (char& c : shown) {
-    if (c == '`') c = '\'';
-    if (c == '@') c = '*';
-    if (c == '|') c = '!';
-  }
-  return shown;
+std::string fitted(std::string_view text, std::size_t width) {
+  if (text.size() <= width) return std::string(text);
+  return std::string(text.substr(0, width - 1)) + kCutMarker;
 }
 
 LeagueTable league_table(const LeagueConfig& config, const std::vector<PlayerRecord>& own,
@@ -118,17 +116,23 @@ LeagueTable league_table(const LeagueConfig& config, const std::vector<PlayerRec
   std::vector<LeagueRow> all;
   const std::vector<LeagueEntry> ours = live_entries(own);
   table.boards.push_back(count_of(config.board_name, *config.address, ours));
-  for (const LeagueEntry& e : ours) all.push_back({0, e, config.board_name});
+  for (const LeagueEntry& e : ours) all.push_back({0, e, config.board_name, *config.address});
   for (const BoardStanding& b : state.boards) {
+    if (state.season != config.season || !config.knows(b.address)) continue;
     table.boards.push_back(count_of(b.name, b.address, b.entries));
-    for (const LeagueEntry& e : b.entries) all.push_back({0, e, b.name});
+    for (const LeagueEntry& e : b.entries) all.push_back({0, e, b.name, b.address});
   }
-  std::stable_sort(all.begin(), all.end(), [](const LeagueRow& a, const LeagueRow& b) {
-    return a.entry.experience > b.entry.experience;
+  std::sort(all.begin(), all.end(), [](const LeagueRow& a, const LeagueRow& b) {
+    if (a.entry.experience != b.entry.experience) return a.entry.experience > b.entry.experience;
+    if (a.entry.level != b.entry.level) return a.entry.level > b.entry.level;
+    if (a.address != b.address) return a.address < b.address;
+    return a.entry.handle < b.entry.handle;
   });
   all.resize(std::min(all.size(), static_cast<std::size_t>(std::max(top, 0))));
   for (std::size_t i = 0; i < all.size(); ++i) all[i].rank = static_cast<int>(i + 1);
   table.rows = std::move(all);
+  std::sort(table.boards.begin(), table.boards.end(),
+            [](const BoardCount& a, const BoardCount& b) { return a.address < b.address; });
   return table;
 }
 
@@ -164,28 +168,25 @@ std::string player_row(const LeagueRow& row) {
   const LeagueEntry& e = row.entry;
   const char* kind = e.fallen ? "fallen" : e.vampire ? "vampire" : "hunter";
   return std::string("<tr class=\"") + kind + "\"><td class=\"n\">" + std::to_string(row.rank) +
-         "</td><td>" + html_text(e.handle) + "<span class=\"board\">" + html_text(row.board) +
-         "</span></td><td>" + (e.vampire ? "Vampire" : "Hunter") + "</td><td class=\"n\">" +
-         std::to_string(e.level) + "</td><td class=\"n\">" + std::to_string(e.experience) +
-         "</td><td>" + (e.fallen ? "fallen" : "") + "</td></tr>\n";
+         "</td><td>" + bulletin::html_text(e.handle) + "<span class=\"board\">" +
+         bulletin::html_text(row.board) + "</span></td><td>" + (e.vampire ? "Vampire" : "Hunter") +
+         "</td><td class=\"n\">" + std::to_string(e.level) + "</td><td class=\"n\">" +
+         std::to_string(e.experience) + "</td><td>" + (e.fallen ? "fallen" : "") + "</td></tr>\n";
 }
 
 std::string board_row(const BoardCount& b) {
-  return "<tr><td>" + html_text(b.board) + "</td><td>" + html_text(b.address) +
+  return "<tr><td>" + bulletin::html_text(b.board) + "</td><td>" + address_text(b.address) +
          "</td><td class=\"n hunter\">" + std::to_string(b.hunters) +
          "</td><td class=\"n vampire\">" + std::to_string(b.vampires) + "</td></tr>\n";
 }
 
 }  // namespace
 
-std::string html_text(std::string_view text) {
-  return bulletin::html_text(printable_only(text));
-}
-
 HtmlSection league_html_section(const LeagueTable& table) {
   std::string html =
-      "<section class=\"league\" id=\"league\">\n<h2>" + html_text(table.league) +
-      ": league standings</h2>\n<p class=\"date\">" + html_text(bulletin::long_date(table.date)) +
+      "<section class=\"league\" id=\"league\">\n<h2>" + bulletin::html_text(table.league) +
+      ": league standings</h2>\n<p class=\"date\">" +
+      bulletin::html_text(bulletin::long_date(table.date)) +
       "</p>\n<table class=\"league-players\"><colgroup><col class=\"rank\"><col class=\"name\">"
       "<col class=\"path\"><col class=\"level\"><col class=\"exp\"><col class=\"state\">"
       "</colgroup>\n<thead><tr>" +

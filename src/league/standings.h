@@ -23,13 +23,14 @@ inline constexpr int kMostLeagueTop = 100;
 
 struct LeagueRow {
   int rank = 0;
-  LeagueEntry entry;  // the handle as the board sent it: text to show, never markup
+  LeagueEntry entry;  // the handle as the bulletins show it
   std::string board;
+  FtnAddress address;
 };
 
 struct BoardCount {
   std::string board;
-  std::string address;
+  FtnAddress address;
   int hunters = 0;
   int vampires = 0;
 };
@@ -37,10 +38,14 @@ struct BoardCount {
 struct LeagueTable {
   std::string league;
   std::tm date{};
-  std::vector<LeagueRow> rows;     // best experience first; equal experience: board order
-  std::vector<BoardCount> boards;  // this board first, then as the league file has them
+  // The same order on every board: experience, then level (both highest first), then
+  // the board's address, then the handle.
+  std::vector<LeagueRow> rows;
+  std::vector<BoardCount> boards;  // by address
 };
 
+// This board's live characters beside the standings of the current season of every
+// board of the settings.
 LeagueTable league_table(const LeagueConfig& config, const std::vector<PlayerRecord>& own,
                          const LeagueState& state, std::time_t now, int top);
 
@@ -49,11 +54,9 @@ std::string league_asc(const LeagueTable& table);
 // The table as a section of the score page, with the rules it adds to the page's style.
 HtmlSection league_html_section(const LeagueTable& table);
 
-// Text from a board shown in a BBS bulletin: control bytes become "?" and the colour
-// and code characters of BBS displays ("`", "@", "|") look-alikes, one byte for one.
-std::string bulletin_text(std::string_view text);
-// The same text for HTML: control and non-ASCII bytes "?", markup characters escaped.
-std::string html_text(std::string_view text);
+// A board's name in a column of width: whole when it fits, else cut with a marker
+// ("The Midnight Rain B\xaf" in 20 columns).
+std::string fitted(std::string_view text, std::size_t width);
 
 // Reads the player file and the league file (each under its lock) and writes LEAGUE.ANS,
 // LEAGUE.ASC and the score bulletins with the league's section into dir, each put in

@@ -62,6 +62,9 @@ std::vector<PlayerRecord> stored_players(Game& game);
 [[nodiscard]] bool write_bulletins_of(Game& game, const std::vector<PlayerRecord>& records,
                                       const std::filesystem::path& dir, int top, std::string& error,
                                       const HtmlSection& more = {});
+// True when dir is a directory, made first when only it is missing (its parent is one);
+// false with "no directory DIR" otherwise.
+[[nodiscard]] bool bulletin_dir_ready(const std::filesystem::path& dir, std::string& error);
 // The door's start-up writes the bulletins of game.bulletin_dir once a day: true when
 // that is set and they were not yet written today.
 bool daily_bulletins_due(Game& game);

@@ -66,6 +66,21 @@ bool write_bulletins_of(Game& game, const std::vector<PlayerRecord>& records,
          put_file(dir / "SCORES.HTML", bulletin_html(table, page), error);
 }
 
+bool bulletin_dir_ready(const std::filesystem::path& dir, std::string& error) {
+  std::error_code problem;
+  if (std::filesystem::is_directory(dir, problem)) return true;
+  // A web directory named for the first time is made; a mistyped path far from any
+  // existing directory is not.
+  const std::filesystem::path named = dir.has_filename() ? dir : dir.parent_path();
+  const std::filesystem::path parent = named.parent_path().empty() ? "." : named.parent_path();
+  if (!std::filesystem::exists(named, problem) && std::filesystem::is_directory(parent, problem) &&
+      ::mkdir(named.c_str(), 0755) == 0) {
+    return true;
+  }
+  error = "no directory " + dir.string();
+  return false;
+}
+
 bool daily_bulletins_due(Game& game) {
   if (game.bulletin_dir.empty()) return false;
   struct stat info {};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -37,6 +38,8 @@ int maintenance_command(Command& c);
 int bulletin_command(Command& c);
 int league_command(Command& c);
 int news_command(Command& c);
+// league status [--json], with the league settings of config.
+int league_status_command(Command& c, const std::filesystem::path& config);
 
 // Slot -> node of the players in the game on a running node.
 std::map<int32_t, int16_t> running_players(Game& game);

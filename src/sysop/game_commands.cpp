@@ -123,22 +123,22 @@ int bulletin_command(Command& c) {
   // --out is the sysop's own path; the default is the game directory.
   const std::filesystem::path dir =
       c.has("--out") ? absolute_dir(c.options["--out"]) : c.game().dir;
-  std::error_code error;
-  if (!std::filesystem::is_directory(dir, error)) {
-    c.err << "noctra-sysop: no directory " << dir.string() << "\n";
+  std::string why;
+  if (!bulletin_dir_ready(dir, why)) {
+    c.err << "noctra-sysop: " << why << "\n";
     return kFileError;
   }
   // A board in a league shows the league's standings beside its own scores; one whose
   // league settings are wrong gets no bulletin until they are mended.
   const std::filesystem::path config = c.game().path(config_name(c));
+  std::error_code error;
   if (c.has("--config") && !std::filesystem::is_regular_file(config, error)) {
     c.err << "noctra-sysop: cannot read " << config.string() << "\n";
     return kFileError;
   }
   read_news_settings(c);
   league::LeagueConfig settings;
-  std::string why;
-  const bool in_league = league::read_league_config(config, settings, why);
+  const bool in_league = league::read_league_config(config, c.game().dir, settings, why);
   if (!in_league && settings.named) {
     c.err << "noctra-sysop: the league's standings cannot be shown: " << why << "\n";
     return kRefused;
@@ -160,14 +160,18 @@ int bulletin_command(Command& c) {
 }
 
 int league_command(Command& c) {
-  const std::string name = config_name(c);
+  const std::filesystem::path config = c.game().path(config_name(c));
+  if (c.operands[0] == "status" && c.operands.size() == 1) return league_status_command(c, config);
+  if (c.has("--json")) {
+    c.err << "noctra-sysop: only league status takes --json\n";
+    return kUsage;
+  }
   std::map<std::string, std::string> options;
   for (const char* o : {"--out", "--top"}) {
     if (c.has(o)) options[o] = c.options[o];
   }
   if (c.has("--out")) options["--out"] = absolute_dir(c.options["--out"]).string();
-  return league::run_league_command(c.game(), c.game().path(name), c.operands[0], options, c.out,
-                                    c.err);
+  return league::run_league_command(c.game(), config, c.operands, options, c.out, c.err);
 }
 
 }  // namespace sysop

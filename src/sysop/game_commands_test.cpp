@@ -76,7 +76,8 @@ TEST(SysopBulletin, WritesTheThreeFiles) {
   PlayerRecord lucy = make_player("Lucy Westenra", "Lucy & <i>Co</i>", true);
   lucy.experience = 700;
   t.write_players({make_player("Mina Harker", "Mina"), lucy});
-  std::filesystem::create_directories(t.dir / "www");
+  // A web directory named for the first time is made, as a cron line on a fresh machine
+  // needs.
   const SysopRun r = sysop_run(t, {"bulletin", "--out", (t.dir / "www").string(), "--top", "1"});
   ASSERT_EQ(r.status, sysop::kDone) << r.err;
   const std::string html = t.read_file("www/SCORES.HTML");
@@ -87,8 +88,11 @@ TEST(SysopBulletin, WritesTheThreeFiles) {
   EXPECT_NE(t.read_file("www/SCORES.ANS").find("\x1b["), std::string::npos);
   EXPECT_EQ(sysop_run(t, {"bulletin", "--top", "0"}).status, sysop::kUsage);
   EXPECT_EQ(sysop_run(t, {"bulletin", "--top", "101"}).status, sysop::kUsage);
-  EXPECT_EQ(sysop_run(t, {"bulletin", "--out", (t.dir / "none").string()}).status,
-            sysop::kFileError);
+  const SysopRun far = sysop_run(t, {"bulletin", "--out", (t.dir / "none/www").string()});
+  EXPECT_EQ(far.status, sysop::kFileError);
+  EXPECT_NE(far.err.find("no directory " + (t.dir / "none/www").string()), std::string::npos)
+      << far.err;
+  EXPECT_FALSE(t.exists("none"));
   // The directory is named as it is, never as "." (the tool run in the game directory).
   const SysopRun here = sysop_run(
       t, {"--dir", (t.dir / ".").string(), "bulletin", "--out", (t.dir / "www/..").string()});
@@ -101,7 +105,7 @@ TEST(SysopLeague, RunsTheLeaguesCommandsOnTheGameDirectory) {
   TestGame t;
   t.write_players({make_player("Real Name", "Van Helsing")});
   t.write_file("NOCTRA01.CFG", league_config_lines('a', t.dir / "outbound", t.dir / "inbound"));
-  t.write_file("KEY.TXT", kLeagueKey);
+  write_league_key('a', t.dir / "KEY.PEM");
   std::filesystem::create_directories(t.dir / "inbound");
 
   const SysopRun sent = sysop_run(t, {"league", "send"});

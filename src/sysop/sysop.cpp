@@ -60,12 +60,13 @@ constexpr std::array<CommandEntry, 12> kCommands{{
      "      board in a league (settings of FILE, default NOCTRA01.CFG) also LEAGUE.ANS and\n"
      "      LEAGUE.ASC, and the league's standings in SCORES.HTML"},
     {"league", league_command,
-     "league send|receive|bulletin|daily [--config FILE] [--out DIR] [--top N]",
-     "--config --out --top", 1, 1,
-     "the inter-board league (README: Joining a league): send this board's standing\n"
-     "      to the mailer, receive the other boards' packets, write the bulletins with the\n"
-     "      league's standings, or all three as cron runs them (settings of FILE, default\n"
-     "      NOCTRA01.CFG)"},
+     "league COMMAND [BOARD] [--config FILE] [--out DIR] [--top N] [--json]",
+     "--config --out --top --json", 1, 2,
+     "the inter-board league (README: Joining a league), with the settings of FILE\n"
+     "      (default NOCTRA01.CFG). COMMAND: keygen (this board's key pair), send, receive,\n"
+     "      bulletin, daily (receive, send once a day, bulletins: as cron runs it), status\n"
+     "      [--json] (each board's last packet and the refused ones), forget BOARD (lets go\n"
+     "      of what was taken from the board at that address)"},
     {"news", news_command, "news [--days N] [--json]", "--days --json", 0, 0,
      "the town's news of the last N days (default 1, the day the bulletins show) from\n"
      "      NOCTRA.NWS, one event a line in the bulletins' words; --json gives every field"},
@@ -86,7 +87,7 @@ void print_help(std::ostream& out) {
   out << "\nExit status:\n"
          "  0 done    1 refused, nothing written    2 bad command line\n"
          "  3 no such player    4 the player is in the game    5 a game file could not be\n"
-         "  read or written\n";
+         "  read or written    6 a league packet was refused (LEAGUE.LOG says why)\n";
 }
 
 const CommandEntry* find_command(std::string_view name) {

@@ -12,11 +12,12 @@ namespace sysop {
 
 // Exit statuses a nightly script can test.
 inline constexpr int kDone = 0;
-inline constexpr int kRefused = 1;       // a value, field or request refused; nothing written
-inline constexpr int kUsage = 2;         // the command line itself is wrong
-inline constexpr int kNoSuchPlayer = 3;  // no player of that name or slot (or several)
-inline constexpr int kPlayerOnline = 4;  // the player is in the game on a node
-inline constexpr int kFileError = 5;     // a file of the game could not be read or written
+inline constexpr int kRefused = 1;        // a value, field or request refused; nothing written
+inline constexpr int kUsage = 2;          // the command line itself is wrong
+inline constexpr int kNoSuchPlayer = 3;   // no player of that name or slot (or several)
+inline constexpr int kPlayerOnline = 4;   // the player is in the game on a node
+inline constexpr int kFileError = 5;      // a file of the game could not be read or written
+inline constexpr int kPacketRefused = 6;  // league receive or daily refused a packet
 
 // args without the program name.
 int run(const std::vector<std::string>& args, kit::Clock& clock, std::ostream& out,

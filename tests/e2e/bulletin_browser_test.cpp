@@ -142,7 +142,6 @@ std::vector<Frame> frames_in(const std::string& dom) {
 void join_league(GameDir& dir) {
   dir.write("NOCTRA01.CFG",
             league_config_lines('a', dir.path() / "out", dir.path() / "in") + "News On\r\n");
-  dir.write("KEY.TXT", kLeagueKey);
   league::LeagueState state;
   state.boards.push_back({kLeagueBoardB,
                           "The Very Long Name of Board B & Co",
