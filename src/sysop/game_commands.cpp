@@ -161,7 +161,12 @@ int bulletin_command(Command& c) {
 
 int league_command(Command& c) {
   const std::filesystem::path config = c.game().path(config_name(c));
-  if (c.operands[0] == "status" && c.operands.size() == 1) return league_status_command(c, config);
+  const std::string& what = c.operands[0];
+  if ((c.has("--out") || c.has("--top")) && what != "bulletin" && what != "daily") {
+    c.err << "noctra-sysop: only league bulletin and league daily take --out and --top\n";
+    return kUsage;
+  }
+  if (what == "status" && c.operands.size() == 1) return league_status_command(c, config);
   if (c.has("--json")) {
     c.err << "noctra-sysop: only league status takes --json\n";
     return kUsage;

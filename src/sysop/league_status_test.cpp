@@ -180,6 +180,7 @@ TEST_F(SysopLeagueBoard, ForgetLetsGoOfOneBoardSoThatItsNextPacketIsTakenAfresh)
   EXPECT_EQ(league({"forget", "Board B"}).status, sysop::kUsage);
   EXPECT_EQ(league({"forget"}).status, sysop::kUsage);
   EXPECT_EQ(league({"send", "--json"}).status, sysop::kUsage);
+  EXPECT_EQ(league({"status", "--out", "www"}).status, sysop::kUsage);
 }
 
 TEST_F(SysopLeagueBoard, TheExitStatusTellsCronWhenSomethingNeedsTheSysop) {
