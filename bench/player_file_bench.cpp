@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/game.h"
 #include "kit/clock.h"
 #include "kit/connection.h"
 #include "kit/door_kit.h"
+#include "players/find_other.h"
 #include "players/maintenance.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
@@ -81,6 +83,19 @@ void BM_PlayerFindCaller(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 32768 * 172);
 }
 BENCHMARK(BM_PlayerFindCaller)->Unit(benchmark::kMillisecond);
+
+// The search for another player by part of a handle, for a text no handle holds: it
+// looks at every handle a 16-bit slot can reach, as the scan for an absent caller does.
+void BM_PlayerFindOther(benchmark::State& state) {
+  BenchGame b;
+  b.write_players(kRecords);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(players_whose_handle(
+        b.game, [](std::string_view handle) { return handle.find("Nobody") != handle.npos; }));
+  }
+  state.SetBytesProcessed(state.iterations() * 32768 * 172);
+}
+BENCHMARK(BM_PlayerFindOther)->Unit(benchmark::kMillisecond);
 
 void BM_PlayerPlainSequentialRead(benchmark::State& state) {
   BenchGame b;

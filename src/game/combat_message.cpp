@@ -2,20 +2,20 @@
 
 #include <cstring>
 
-#include "game/byte_order.h"
+#include "kit/coding.h"
 
 std::array<unsigned char, kCombatMessageSize> encode_message(const CombatMessage& message) {
   std::array<unsigned char, kCombatMessageSize> bytes{};
-  put_le16(bytes.data(), message.sender_node);
-  put_le16(bytes.data() + 2, message.kind);
+  kit::put_le<int16_t>(bytes.data(), message.sender_node);
+  kit::put_le<int16_t>(bytes.data() + 2, message.kind);
   std::memcpy(bytes.data() + 4, message.text, sizeof message.text);
   return bytes;
 }
 
 CombatMessage decode_message(const unsigned char* bytes) {
   CombatMessage message;
-  message.sender_node = get_le16(bytes);
-  message.kind = get_le16(bytes + 2);
+  message.sender_node = kit::get_le<int16_t>(bytes);
+  message.kind = kit::get_le<int16_t>(bytes + 2);
   std::memcpy(message.text, bytes + 4, sizeof message.text);
   return message;
 }

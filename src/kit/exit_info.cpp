@@ -5,6 +5,7 @@
 // QuickBBS and RemoteAccess 1.x, which Synchronet also writes.
 #include <cstdint>
 
+#include "kit/coding.h"
 #include "kit/drop_file.h"
 #include "kit/drop_text.h"
 
@@ -48,9 +49,7 @@ class Record {
  public:
   explicit Record(std::string_view bytes) : bytes_(bytes) {}
   uint8_t byte(std::size_t at) const { return static_cast<uint8_t>(bytes_[at]); }
-  unsigned word(std::size_t at) const {
-    return byte(at) | static_cast<unsigned>(byte(at + 1)) << 8;
-  }
+  unsigned word(std::size_t at) const { return get_le<uint16_t>(bytes_.data() + at); }
   // A Pascal string of at most most characters; a fault when its length or its bytes
   // cannot be a name.
   std::string text(std::size_t at, std::size_t most, DropText& faults) const {

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "game/byte_order.h"
 #include "game/game.h"
+#include "kit/coding.h"
 #include "players/player_io.h"
 
 namespace league {
@@ -27,23 +27,15 @@ std::string failure(const std::string& what, const std::filesystem::path& path) 
   return what + " " + path.string() + ": " + std::strerror(errno);
 }
 
-void put_u16(unsigned char* out, std::size_t value) {
-  put_le16(out, static_cast<int16_t>(static_cast<uint16_t>(value)));
-}
-
-uint16_t get_u16(const unsigned char* in) {
-  return static_cast<uint16_t>(get_le16(in));
-}
-
 void encode_board(std::vector<unsigned char>& bytes, const BoardStanding& b) {
   const std::size_t at = bytes.size();
   bytes.resize(at + kBoardHeaderSize + b.entries.size() * kEntrySize);
   unsigned char* p = bytes.data() + at;
-  put_text(p, 24, address_text(b.address));
-  put_text(p + 24, 40, b.name);
-  put_le32(p + 64, static_cast<int32_t>(b.sequence));
-  put_le64(p + 68, b.date);
-  put_u16(p + 76, b.entries.size());
+  kit::put_text(p, 24, address_text(b.address));
+  kit::put_text(p + 24, 40, b.name);
+  kit::put_le<uint32_t>(p + 64, b.sequence);
+  kit::put_le<int64_t>(p + 68, b.date);
+  kit::put_le<uint16_t>(p + 76, static_cast<uint16_t>(b.entries.size()));
   for (std::size_t i = 0; i < b.entries.size(); ++i) {
     encode_entry(p + kBoardHeaderSize + i * kEntrySize, b.entries[i]);
   }
@@ -55,10 +47,10 @@ void encode_refusal(std::vector<unsigned char>& bytes, const Refusal& r) {
   const std::size_t at = bytes.size();
   bytes.resize(at + kRefusalHeaderSize + file.size() + why.size());
   unsigned char* p = bytes.data() + at;
-  put_text(p, 24, r.board ? address_text(*r.board) : "");
-  put_le64(p + 24, r.date);
-  put_u16(p + 32, file.size());
-  put_u16(p + 34, why.size());
+  kit::put_text(p, 24, r.board ? address_text(*r.board) : "");
+  kit::put_le<int64_t>(p + 24, r.date);
+  kit::put_le<uint16_t>(p + 32, static_cast<uint16_t>(file.size()));
+  kit::put_le<uint16_t>(p + 34, static_cast<uint16_t>(why.size()));
   std::memcpy(p + kRefusalHeaderSize, file.data(), file.size());
   std::memcpy(p + kRefusalHeaderSize + file.size(), why.data(), why.size());
 }
@@ -75,9 +67,9 @@ bool decode_board(const std::vector<unsigned char>& bytes, std::size_t& at, bool
   if (!parsed || !name) return false;
   b.address = *parsed;
   b.name = *name;
-  b.sequence = get_u32(p + 64);
-  b.date = static_cast<std::time_t>(get_le64(p + 68));
-  const uint16_t count = get_u16(p + 76);
+  b.sequence = kit::get_le<uint32_t>(p + 64);
+  b.date = static_cast<std::time_t>(kit::get_le<int64_t>(p + 68));
+  const uint16_t count = kit::get_le<uint16_t>(p + 76);
   at += kBoardHeaderSize;
   if ((bytes.size() - at) / kEntrySize < count) return false;
   for (uint16_t i = 0; i < count; ++i, at += kEntrySize) {
@@ -100,9 +92,9 @@ bool decode_refusal(const std::vector<unsigned char>& bytes, std::size_t& at, Re
     r.board = parse_address(*address);
     if (!r.board) return false;
   }
-  r.date = static_cast<std::time_t>(get_le64(p + 24));
-  const std::size_t file = get_u16(p + 32);
-  const std::size_t why = get_u16(p + 34);
+  r.date = static_cast<std::time_t>(kit::get_le<int64_t>(p + 24));
+  const std::size_t file = kit::get_le<uint16_t>(p + 32);
+  const std::size_t why = kit::get_le<uint16_t>(p + 34);
   at += kRefusalHeaderSize;
   if (bytes.size() - at < file + why) return false;
   r.file.assign(reinterpret_cast<const char*>(bytes.data() + at), file);
@@ -147,12 +139,12 @@ void LeagueState::refused(Refusal refusal) {
 std::vector<unsigned char> encode_league_file(const LeagueState& state) {
   std::vector<unsigned char> bytes(kHeaderSize);
   std::memcpy(bytes.data(), kMagic, sizeof kMagic);
-  put_u16(bytes.data() + 8, kVersion);
-  put_u16(bytes.data() + 10, state.boards.size());
-  put_le32(bytes.data() + 12, static_cast<int32_t>(state.sent_sequence));
-  put_le64(bytes.data() + 16, state.sent_date);
-  put_u16(bytes.data() + 24, state.season);
-  put_u16(bytes.data() + 26, state.refusals.size());
+  kit::put_le<uint16_t>(bytes.data() + 8, kVersion);
+  kit::put_le<uint16_t>(bytes.data() + 10, static_cast<uint16_t>(state.boards.size()));
+  kit::put_le<uint32_t>(bytes.data() + 12, state.sent_sequence);
+  kit::put_le<int64_t>(bytes.data() + 16, state.sent_date);
+  kit::put_le<uint16_t>(bytes.data() + 24, state.season);
+  kit::put_le<uint16_t>(bytes.data() + 26, static_cast<uint16_t>(state.refusals.size()));
   for (const BoardStanding& b : state.boards) encode_board(bytes, b);
   for (const Refusal& r : state.refusals) encode_refusal(bytes, r);
   return bytes;
@@ -162,17 +154,17 @@ bool decode_league_file(const std::vector<unsigned char>& bytes, LeagueState& st
   if (bytes.size() < kFirstHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
     return false;
   }
-  const uint16_t version = get_u16(bytes.data() + 8);
+  const uint16_t version = kit::get_le<uint16_t>(bytes.data() + 8);
   const bool first_version = version == kFirstVersion;
   if (!first_version && (version != kVersion || bytes.size() < kHeaderSize)) return false;
   LeagueState read;
-  const uint16_t boards = get_u16(bytes.data() + 10);
-  read.sent_sequence = get_u32(bytes.data() + 12);
-  read.sent_date = static_cast<std::time_t>(get_le64(bytes.data() + 16));
+  const uint16_t boards = kit::get_le<uint16_t>(bytes.data() + 10);
+  read.sent_sequence = kit::get_le<uint32_t>(bytes.data() + 12);
+  read.sent_date = static_cast<std::time_t>(kit::get_le<int64_t>(bytes.data() + 16));
   uint16_t refusals = 0;
   if (!first_version) {
-    read.season = get_u16(bytes.data() + 24);
-    refusals = get_u16(bytes.data() + 26);
+    read.season = kit::get_le<uint16_t>(bytes.data() + 24);
+    refusals = kit::get_le<uint16_t>(bytes.data() + 26);
   }
   std::size_t at = first_version ? kFirstHeaderSize : kHeaderSize;
   for (uint16_t n = 0; n < boards; ++n) {

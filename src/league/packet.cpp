@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "game/byte_order.h"
+#include "kit/coding.h"
 #include "players/bulletin_layout.h"
 
 namespace league {
@@ -16,48 +16,24 @@ constexpr std::size_t kAddressWidth = 24;
 constexpr std::size_t kBoardNameWidth = 40;
 constexpr std::size_t kLeagueNameWidth = 36;
 
-void put_u32(unsigned char* out, uint32_t value) {
-  put_le32(out, static_cast<int32_t>(value));
-}
-
 Verdict refused(std::string why) {
   return {std::nullopt, std::move(why)};
 }
 
 }  // namespace
 
-void put_text(unsigned char* out, std::size_t width, std::string_view text) {
-  std::memset(out, 0, width);
-  std::memcpy(out, text.data(), std::min(text.size(), width - 1));
-}
-
 std::optional<std::string> get_text(const unsigned char* in, std::size_t width) {
-  const auto* end = static_cast<const unsigned char*>(std::memchr(in, 0, width));
-  if (end == nullptr) return std::nullopt;
-  return std::string(reinterpret_cast<const char*>(in), static_cast<std::size_t>(end - in));
-}
-
-void put_le64(unsigned char* out, int64_t value) {
-  const auto u = static_cast<uint64_t>(value);
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>((u >> (8 * i)) & 0xff);
-}
-
-int64_t get_le64(const unsigned char* in) {
-  uint64_t u = 0;
-  for (int i = 0; i < 8; ++i) u |= static_cast<uint64_t>(in[i]) << (8 * i);
-  return static_cast<int64_t>(u);
-}
-
-uint32_t get_u32(const unsigned char* in) {
-  return static_cast<uint32_t>(get_le32(in));
+  const std::string_view text = kit::get_text(in, width);
+  if (text.size() == width) return std::nullopt;  // no NUL within the field
+  return std::string(text);
 }
 
 void encode_entry(unsigned char* out, const LeagueEntry& entry) {
-  put_text(out, kHandleWidth, entry.handle);
+  kit::put_text(out, kHandleWidth, entry.handle);
   out[26] = entry.vampire ? 1 : 0;
   out[27] = entry.fallen ? 1 : 0;
-  put_le16(out + 28, entry.level);
-  put_le16(out + 30, entry.experience);
+  kit::put_le<int16_t>(out + 28, entry.level);
+  kit::put_le<int16_t>(out + 30, entry.experience);
 }
 
 std::optional<std::string> unsound_entry(const LeagueEntry& entry) {
@@ -76,7 +52,7 @@ std::optional<LeagueEntry> decode_entry(const unsigned char* in) {
   // An odd byte is shown as "?" rather than the whole standing refused; a handle is
   // never empty in a game, but even that is shown.
   LeagueEntry entry{handle->empty() ? "?" : bulletin::printable(*handle), in[26] == 1, in[27] == 1,
-                    get_le16(in + 28), get_le16(in + 30)};
+                    kit::get_le<int16_t>(in + 28), kit::get_le<int16_t>(in + 30)};
   if (unsound_entry(entry)) return std::nullopt;
   return entry;
 }
@@ -85,14 +61,14 @@ std::vector<unsigned char> encode_packet(const LeaguePacket& packet, const Priva
   const std::size_t count = std::min(packet.entries.size(), kMostEntries);
   std::vector<unsigned char> bytes(kPacketHeaderSize + count * kEntrySize);
   std::memcpy(bytes.data(), kMagic, sizeof kMagic);
-  put_le16(bytes.data() + 8, static_cast<int16_t>(kPacketVersion));
-  put_le16(bytes.data() + 10, static_cast<int16_t>(count));
-  put_u32(bytes.data() + 12, packet.sequence);
-  put_le64(bytes.data() + 16, packet.date);
-  put_text(bytes.data() + 24, kAddressWidth, address_text(packet.board));
-  put_text(bytes.data() + 48, kBoardNameWidth, packet.board_name);
-  put_text(bytes.data() + 88, kLeagueNameWidth, packet.league_name);
-  put_le16(bytes.data() + 124, static_cast<int16_t>(packet.season));
+  kit::put_le<uint16_t>(bytes.data() + 8, kPacketVersion);
+  kit::put_le<uint16_t>(bytes.data() + 10, static_cast<uint16_t>(count));
+  kit::put_le<uint32_t>(bytes.data() + 12, packet.sequence);
+  kit::put_le<int64_t>(bytes.data() + 16, packet.date);
+  kit::put_text(bytes.data() + 24, kAddressWidth, address_text(packet.board));
+  kit::put_text(bytes.data() + 48, kBoardNameWidth, packet.board_name);
+  kit::put_text(bytes.data() + 88, kLeagueNameWidth, packet.league_name);
+  kit::put_le<uint16_t>(bytes.data() + 124, packet.season);
   for (std::size_t i = 0; i < count; ++i) {
     encode_entry(bytes.data() + kPacketHeaderSize + i * kEntrySize, packet.entries[i]);
   }
@@ -126,9 +102,9 @@ std::optional<std::string> header_problem(std::span<const unsigned char> bytes,
                        " (altered on the way, or signed by another board)");
   }
   packet.board = board;
-  packet.sequence = get_u32(bytes.data() + 12);
-  packet.date = static_cast<std::time_t>(get_le64(bytes.data() + 16));
-  packet.season = static_cast<uint16_t>(get_le16(bytes.data() + 124));
+  packet.sequence = kit::get_le<uint32_t>(bytes.data() + 12);
+  packet.date = static_cast<std::time_t>(kit::get_le<int64_t>(bytes.data() + 16));
+  packet.season = kit::get_le<uint16_t>(bytes.data() + 124);
   if (packet.season < config.season) {
     return std::string("of season " + std::to_string(packet.season) +
                        ", before this league's season " + std::to_string(config.season));
@@ -166,14 +142,14 @@ Verdict check_packet(std::span<const unsigned char> bytes, const LeagueConfig& c
                      const std::vector<LastTaken>& taken, std::time_t now) {
   if (bytes.size() < 10) return refused("too short for a league packet");
   if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return refused("not a league packet");
-  const auto version = static_cast<uint16_t>(get_le16(bytes.data() + 8));
+  const auto version = kit::get_le<uint16_t>(bytes.data() + 8);
   if (version == kSharedKeyVersion) {
     return refused("signed with the old shared key: ask that board to upgrade");
   }
   if (version != kPacketVersion) return refused("version " + std::to_string(version) + " unknown");
   if (bytes.size() < kSmallestPacket) return refused("too short for a league packet");
   if (bytes.size() > kLargestPacket) return refused("larger than any league packet");
-  const auto count = static_cast<uint16_t>(get_le16(bytes.data() + 10));
+  const auto count = kit::get_le<uint16_t>(bytes.data() + 10);
   if (count > kMostEntries || bytes.size() != kSmallestPacket + count * kEntrySize) {
     return refused("truncated or padded: its length does not match its characters");
   }

@@ -101,12 +101,7 @@ void encode_entry(unsigned char* out, const LeagueEntry& entry);
 // shown as "?", the bulletins' way.
 std::optional<LeagueEntry> decode_entry(const unsigned char* in);
 
-// Fixed-width text fields and the wider numbers of the league's formats.
-void put_text(unsigned char* out, std::size_t width, std::string_view text);
-// Nothing when the field has no NUL within its width.
+// A text field of the league's formats; nothing when it has no NUL within its width.
 std::optional<std::string> get_text(const unsigned char* in, std::size_t width);
-void put_le64(unsigned char* out, int64_t value);
-int64_t get_le64(const unsigned char* in);
-uint32_t get_u32(const unsigned char* in);
 
 }  // namespace league

@@ -4,13 +4,13 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
+#include "kit/coding.h"
 #include "kit/markup.h"
 #include "output/screen_helpers.h"
 #include "players/file_failure.h"
@@ -77,12 +77,8 @@ std::vector<SlotRecord> players_whose_handle(
       [&](const unsigned char* records, std::size_t count, int64_t first) {
         for (std::size_t i = 0; i < count; ++i) {
           const unsigned char* record = records + i * kPlayerRecordSize;
-          const char* handle = reinterpret_cast<const char*>(record + player_offset::kHandle);
-          const void* end = std::memchr(handle, '\0', sizeof PlayerRecord::handle);
-          const std::size_t length =
-              end ? static_cast<std::size_t>(static_cast<const char*>(end) - handle)
-                  : sizeof PlayerRecord::handle;
-          if (!keep(std::string_view(handle, length))) continue;
+          if (!keep(kit::get_text(record + player_offset::kHandle, sizeof PlayerRecord::handle)))
+            continue;
           found.push_back(
               {static_cast<int16_t>(first + static_cast<int64_t>(i)), decode_player(record)});
         }

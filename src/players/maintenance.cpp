@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "kit/coding.h"
 #include "output/game_log.h"
 #include "players/file_failure.h"
 #include "players/file_lock.h"
@@ -90,14 +91,12 @@ class Ages {
 // What the maintenance reads of a stored record, straight from its bytes: whether it is
 // deleted, and the day it was last played.
 bool deleted_at(const unsigned char* record) {
-  const auto* name = reinterpret_cast<const char*>(record + player_offset::kBbsName);
-  return text_of(*reinterpret_cast<const char(*)[sizeof PlayerRecord::bbs_name]>(name)) ==
+  return kit::get_text(record + player_offset::kBbsName, sizeof PlayerRecord::bbs_name) ==
          kDeletedMark;
 }
 
 std::string_view last_played_at(const unsigned char* record) {
-  const auto* stamp = reinterpret_cast<const char*>(record + player_offset::kLastPlayed);
-  return text_of(*reinterpret_cast<const char(*)[sizeof PlayerRecord::last_played]>(stamp));
+  return kit::get_text(record + player_offset::kLastPlayed, sizeof PlayerRecord::last_played);
 }
 
 // Deleted, or away for longer than the configuration allows.

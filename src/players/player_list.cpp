@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/byte_order.h"
 #include "game/game.h"
+#include "kit/coding.h"
 #include "kit/markup.h"
 #include "output/screen_helpers.h"
 #include "players/file_failure.h"
@@ -38,10 +38,10 @@ struct Entry {
 
 Entry entry_of(const unsigned char* record, int32_t slot) {
   namespace off = player_offset;
-  Entry e{get_le16(record + off::kExperience),
-          get_le16(record + off::kIsVampire),
-          get_le16(record + off::kHitPoints),
-          get_le16(record + off::kLevel),
+  Entry e{kit::get_le<int16_t>(record + off::kExperience),
+          kit::get_le<int16_t>(record + off::kIsVampire),
+          kit::get_le<int16_t>(record + off::kHitPoints),
+          kit::get_le<int16_t>(record + off::kLevel),
           slot,
           static_cast<char>(record[off::kSex]),
           {}};

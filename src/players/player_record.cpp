@@ -4,7 +4,7 @@
 #include <tuple>
 #include <utility>
 
-#include "game/byte_order.h"
+#include "kit/coding.h"
 
 namespace {
 
@@ -39,11 +39,11 @@ PlayerBytes encode_player(const PlayerRecord& r) {
   std::memcpy(out + off::kLastAttacker, r.last_attacker, sizeof r.last_attacker);
   std::size_t at = off::kLevel;
   for (const int16_t* n : numbers_of(r)) {
-    put_le16(out + at, *n);
+    kit::put_le<int16_t>(out + at, *n);
     at += 2;
   }
-  put_le32(out + off::kBank, r.bank);
-  put_le32(out + off::kOnHand, r.on_hand);
+  kit::put_le<int32_t>(out + off::kBank, r.bank);
+  kit::put_le<int32_t>(out + off::kOnHand, r.on_hand);
   return bytes;
 }
 
@@ -58,11 +58,11 @@ PlayerRecord decode_player(const unsigned char* in) {
   std::memcpy(r.last_attacker, in + off::kLastAttacker, sizeof r.last_attacker);
   std::size_t at = off::kLevel;
   for (int16_t* n : numbers_of(r)) {
-    *n = get_le16(in + at);
+    *n = kit::get_le<int16_t>(in + at);
     at += 2;
   }
-  r.bank = get_le32(in + off::kBank);
-  r.on_hand = get_le32(in + off::kOnHand);
+  r.bank = kit::get_le<int32_t>(in + off::kBank);
+  r.on_hand = kit::get_le<int32_t>(in + off::kOnHand);
   return r;
 }
 

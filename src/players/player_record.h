@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kit/coding.h"
+
 inline constexpr std::size_t kPlayerRecordSize = 172;
 inline constexpr std::string_view kDeletedMark = "~~~~~~~DELETED~~~~~~~";
 inline constexpr std::string_view kNoAttacker = "~";
@@ -91,16 +93,13 @@ PlayerRecord decode_player(const unsigned char* bytes);
 // Copies text into a fixed field, cut to fit and NUL-terminated.
 template <std::size_t N>
 void set_text(char (&field)[N], std::string_view text) {
-  std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
-  for (std::size_t i = 0; i < N; ++i) field[i] = i < n ? text[i] : '\0';
+  kit::put_text(field, N, text);
 }
 
 // The text of a fixed field, up to its NUL (or its full width).
 template <std::size_t N>
 std::string_view text_of(const char (&field)[N]) {
-  std::size_t n = 0;
-  while (n < N && field[n] != '\0') ++n;
-  return std::string_view(field, n);
+  return kit::get_text(field, N);
 }
 
 // Marks the record as a deleted character's: only the start of bbs_name is overwritten,

@@ -1,6 +1,6 @@
 #include "sysop/record_fields.h"
 
-#include <cstring>
+#include "kit/coding.h"
 
 namespace sysop {
 namespace {
@@ -13,18 +13,6 @@ constexpr std::size_t at16(int index) {
 
 constexpr int64_t kMost16 = 32767;
 constexpr int64_t kMost32 = 2147483647;
-
-int64_t read_le(const PlayerBytes& bytes, std::size_t at, int size) {
-  uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i)
-    value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
-  return size == 2 ? int64_t{static_cast<int16_t>(value)} : int64_t{static_cast<int32_t>(value)};
-}
-
-void write_le(PlayerBytes& bytes, std::size_t at, int size, int64_t value) {
-  auto bits = static_cast<uint32_t>(value);
-  for (int i = 0; i < size; ++i, bits >>= 8) bytes[at + static_cast<std::size_t>(i)] = bits & 0xff;
-}
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -187,13 +175,14 @@ std::string field_value(const PlayerRecord& record, const RecordField& field) {
     case FieldType::Date:
       break;
   }
-  const auto* start = reinterpret_cast<const char*>(bytes.data() + field.offset);
-  return std::string(start, strnlen(start, width_of(field)));
+  return std::string(kit::get_text(bytes.data() + field.offset, width_of(field)));
 }
 
 int64_t field_number(const PlayerRecord& record, const RecordField& field) {
   if (field.type != FieldType::Int16 && field.type != FieldType::Int32) return 0;
-  return read_le(encode_player(record), field.offset, field.type == FieldType::Int16 ? 2 : 4);
+  const PlayerBytes bytes = encode_player(record);
+  if (field.type == FieldType::Int16) return kit::get_le<int16_t>(bytes.data() + field.offset);
+  return kit::get_le<int32_t>(bytes.data() + field.offset);
 }
 
 std::optional<std::string> set_field(PlayerRecord& record, const RecordField& field,
@@ -206,14 +195,18 @@ std::optional<std::string> set_field(PlayerRecord& record, const RecordField& fi
       break;
     case FieldType::Int16:
     case FieldType::Int32:
-      write_le(bytes, field.offset, field.type == FieldType::Int16 ? 2 : 4, *whole_number(value));
+      if (field.type == FieldType::Int16) {
+        kit::put_le<int16_t>(bytes.data() + field.offset,
+                             static_cast<int16_t>(*whole_number(value)));
+      } else {
+        kit::put_le<int32_t>(bytes.data() + field.offset,
+                             static_cast<int32_t>(*whole_number(value)));
+      }
       break;
     case FieldType::Text:
     case FieldType::Date:
       // The rest of the field is cleared, as the game's own writes leave it.
-      for (std::size_t i = 0; i < width_of(field); ++i) {
-        bytes[field.offset + i] = i < value.size() ? static_cast<unsigned char>(value[i]) : 0;
-      }
+      kit::put_text(bytes.data() + field.offset, width_of(field), value);
       break;
   }
   record = decode_player(bytes.data());
