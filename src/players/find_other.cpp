@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "game/game.h"
-#include "kit/coding.h"
 #include "kit/markup.h"
 #include "output/screen_helpers.h"
 #include "players/file_failure.h"
 #include "players/file_lock.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
+#include "players/player_layout.h"
 
 namespace {
 
@@ -77,8 +77,7 @@ std::vector<SlotRecord> players_whose_handle(
       [&](const unsigned char* records, std::size_t count, int64_t first) {
         for (std::size_t i = 0; i < count; ++i) {
           const unsigned char* record = records + i * kPlayerRecordSize;
-          if (!keep(kit::get_text(record + player_offset::kHandle, sizeof PlayerRecord::handle)))
-            continue;
+          if (!keep(stored_text(record, player_field("handle")))) continue;
           found.push_back(
               {static_cast<int16_t>(first + static_cast<int64_t>(i)), decode_player(record)});
         }

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "game/game.h"
-#include "kit/coding.h"
 #include "output/game_log.h"
 #include "players/file_failure.h"
 #include "players/file_lock.h"
 #include "players/news_file.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
+#include "players/player_layout.h"
 #include "players/presence.h"
 #include "players/presence_claim.h"
 
@@ -91,12 +91,11 @@ class Ages {
 // What the maintenance reads of a stored record, straight from its bytes: whether it is
 // deleted, and the day it was last played.
 bool deleted_at(const unsigned char* record) {
-  return kit::get_text(record + player_offset::kBbsName, sizeof PlayerRecord::bbs_name) ==
-         kDeletedMark;
+  return stored_text(record, player_field("bbs_name")) == kDeletedMark;
 }
 
 std::string_view last_played_at(const unsigned char* record) {
-  return kit::get_text(record + player_offset::kLastPlayed, sizeof PlayerRecord::last_played);
+  return stored_text(record, player_field("last_played"));
 }
 
 // Deleted, or away for longer than the configuration allows.

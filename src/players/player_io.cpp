@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "kit/coding.h"
+#include "players/player_layout.h"
 
 int64_t record_count(const FileHandle& file) {
   struct stat info {};
@@ -102,9 +102,7 @@ int32_t find_caller(const FileHandle& file, std::string_view caller_name, Player
     const std::size_t records = static_cast<std::size_t>(n) / kPlayerRecordSize;
     for (std::size_t i = 0; i < records && slot <= kMaxSlot; ++i, ++slot) {
       const unsigned char* bytes = chunk.data() + i * kPlayerRecordSize;
-      const std::string_view stored =
-          kit::get_text(bytes + player_offset::kBbsName, sizeof PlayerRecord::bbs_name);
-      if (!same_name(stored, caller_name)) continue;
+      if (!same_name(stored_text(bytes, player_field("bbs_name")), caller_name)) continue;
       found = decode_player(bytes);
       return static_cast<int32_t>(slot);
     }

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "game/game.h"
-#include "kit/coding.h"
 #include "kit/markup.h"
 #include "output/screen_helpers.h"
 #include "players/file_failure.h"
 #include "players/file_lock.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
+#include "players/player_layout.h"
 #include "players/presence.h"
 
 namespace {
@@ -37,15 +37,14 @@ struct Entry {
 };
 
 Entry entry_of(const unsigned char* record, int32_t slot) {
-  namespace off = player_offset;
-  Entry e{kit::get_le<int16_t>(record + off::kExperience),
-          kit::get_le<int16_t>(record + off::kIsVampire),
-          kit::get_le<int16_t>(record + off::kHitPoints),
-          kit::get_le<int16_t>(record + off::kLevel),
+  Entry e{stored_int16(record, player_field("experience")),
+          stored_int16(record, player_field("is_vampire")),
+          stored_int16(record, player_field("hit_points")),
+          stored_int16(record, player_field("level")),
           slot,
-          static_cast<char>(record[off::kSex]),
+          static_cast<char>(record[player_field("sex").offset]),
           {}};
-  std::memcpy(e.handle, record + off::kHandle, sizeof e.handle);
+  std::memcpy(e.handle, record + player_field("handle").offset, sizeof e.handle);
   return e;
 }
 

@@ -2,67 +2,63 @@
 
 #include <cstring>
 #include <tuple>
-#include <utility>
 
 #include "kit/coding.h"
+#include "players/player_layout.h"
 
 namespace {
 
-namespace off = player_offset;
-
-// The 16-bit numbers in the order they are stored, from offset 110 on.
-template <typename Record>
-auto numbers_of(Record& r) {
-  return std::array{&r.level,        &r.experience,   &r.is_vampire,     &r.language_level,
-                    &r.plays_today,  &r.hit_points,   &r.max_hit_points, &r.moves,
-                    &r.max_moves,    &r.weapon,       &r.weapon_bonus,   &r.ammo,
-                    &r.ammo_bonus,   &r.ammo_count,   &r.ward,           &r.ward_bonus,
-                    &r.strength,     &r.intelligence, &r.wisdom,         &r.dexterity,
-                    &r.constitution, &r.charisma,     &r.willpower,      &r.humanity,
-                    &r.thirst,       &r.faith,        &r.ingenuity};
+// Each member to and from its bytes. Texts move whole, the bytes after the NUL too, so
+// a record read and written back stays the same 172 bytes.
+template <std::size_t N>
+void put_field(unsigned char* out, const char (&text)[N]) {
+  std::memcpy(out, text, N);
 }
-static_assert(off::kLevel +
-                  std::tuple_size_v<decltype(numbers_of(std::declval<PlayerRecord&>()))> * 2 ==
-              off::kBank);
+void put_field(unsigned char* out, char letter) {
+  *out = static_cast<unsigned char>(letter);
+}
+void put_field(unsigned char* out, uint8_t byte) {
+  *out = byte;
+}
+void put_field(unsigned char* out, int16_t number) {
+  kit::put_le<int16_t>(out, number);
+}
+void put_field(unsigned char* out, int32_t number) {
+  kit::put_le<int32_t>(out, number);
+}
+
+template <std::size_t N>
+void get_field(const unsigned char* in, char (&text)[N]) {
+  std::memcpy(text, in, N);
+}
+void get_field(const unsigned char* in, char& letter) {
+  letter = static_cast<char>(*in);
+}
+void get_field(const unsigned char* in, uint8_t& byte) {
+  byte = *in;
+}
+void get_field(const unsigned char* in, int16_t& number) {
+  number = kit::get_le<int16_t>(in);
+}
+void get_field(const unsigned char* in, int32_t& number) {
+  number = kit::get_le<int32_t>(in);
+}
 
 }  // namespace
 
+// One statement per row of the table, each at its constant offset: no loop at run time.
 PlayerBytes encode_player(const PlayerRecord& r) {
   PlayerBytes bytes{};
-  unsigned char* out = bytes.data();
-  std::memcpy(out + off::kBbsName, r.bbs_name, sizeof r.bbs_name);
-  std::memcpy(out + off::kHandle, r.handle, sizeof r.handle);
-  out[off::kSex] = static_cast<unsigned char>(r.sex);
-  out[off::kReserved] = r.reserved;
-  std::memcpy(out + off::kLastPlayed, r.last_played, sizeof r.last_played);
-  std::memcpy(out + off::kBirthDate, r.birth_date, sizeof r.birth_date);
-  std::memcpy(out + off::kLastAttacker, r.last_attacker, sizeof r.last_attacker);
-  std::size_t at = off::kLevel;
-  for (const int16_t* n : numbers_of(r)) {
-    kit::put_le<int16_t>(out + at, *n);
-    at += 2;
-  }
-  kit::put_le<int32_t>(out + off::kBank, r.bank);
-  kit::put_le<int32_t>(out + off::kOnHand, r.on_hand);
+  std::apply(
+      [&](const auto&... row) { (put_field(bytes.data() + row.field.offset, r.*row.member), ...); },
+      player_layout::kRows);
   return bytes;
 }
 
 PlayerRecord decode_player(const unsigned char* in) {
   PlayerRecord r;
-  std::memcpy(r.bbs_name, in + off::kBbsName, sizeof r.bbs_name);
-  std::memcpy(r.handle, in + off::kHandle, sizeof r.handle);
-  r.sex = static_cast<char>(in[off::kSex]);
-  r.reserved = in[off::kReserved];
-  std::memcpy(r.last_played, in + off::kLastPlayed, sizeof r.last_played);
-  std::memcpy(r.birth_date, in + off::kBirthDate, sizeof r.birth_date);
-  std::memcpy(r.last_attacker, in + off::kLastAttacker, sizeof r.last_attacker);
-  std::size_t at = off::kLevel;
-  for (int16_t* n : numbers_of(r)) {
-    *n = kit::get_le<int16_t>(in + at);
-    at += 2;
-  }
-  r.bank = kit::get_le<int32_t>(in + off::kBank);
-  r.on_hand = kit::get_le<int32_t>(in + off::kOnHand);
+  std::apply([&](const auto&... row) { (get_field(in + row.field.offset, r.*row.member), ...); },
+             player_layout::kRows);
   return r;
 }
 

@@ -1,5 +1,6 @@
 // PlayerRecord: the whole state of one character, and the 172-byte record of
-// NOCTRA.PLR that every node reads and writes. Also the item name tables.
+// NOCTRA.PLR that every node reads and writes (laid out in players/player_layout.h).
+// Also the item name tables.
 #pragma once
 
 #include <array>
@@ -51,39 +52,6 @@ struct PlayerRecord {
   int32_t bank = 0;
   int32_t on_hand = 0;
 };
-
-// Where each field lies in the 172 bytes of a stored record. Other nodes read the
-// file, so these never move.
-namespace player_offset {
-inline constexpr std::size_t kBbsName = 0;
-inline constexpr std::size_t kHandle = 36;
-inline constexpr std::size_t kSex = 62;
-inline constexpr std::size_t kReserved = 63;
-inline constexpr std::size_t kLastPlayed = 64;
-inline constexpr std::size_t kBirthDate = 74;
-inline constexpr std::size_t kLastAttacker = 84;
-inline constexpr std::size_t kLevel = 110;  // then 26 more signed 16-bit numbers
-inline constexpr std::size_t kExperience = 112;
-inline constexpr std::size_t kIsVampire = 114;
-inline constexpr std::size_t kHitPoints = 120;
-inline constexpr std::size_t kIngenuity = 162;
-inline constexpr std::size_t kBank = 164;
-inline constexpr std::size_t kOnHand = 168;
-}  // namespace player_offset
-
-static_assert(player_offset::kHandle == player_offset::kBbsName + sizeof(PlayerRecord::bbs_name));
-static_assert(player_offset::kSex == player_offset::kHandle + sizeof(PlayerRecord::handle));
-static_assert(player_offset::kBirthDate ==
-              player_offset::kLastPlayed + sizeof(PlayerRecord::last_played));
-static_assert(player_offset::kLastAttacker ==
-              player_offset::kBirthDate + sizeof(PlayerRecord::birth_date));
-static_assert(player_offset::kLevel ==
-              player_offset::kLastAttacker + sizeof(PlayerRecord::last_attacker));
-static_assert(player_offset::kExperience == player_offset::kLevel + sizeof(int16_t));
-static_assert(player_offset::kIsVampire == player_offset::kLevel + 2 * sizeof(int16_t));
-static_assert(player_offset::kHitPoints == player_offset::kLevel + 5 * sizeof(int16_t));
-static_assert(player_offset::kIngenuity == player_offset::kLevel + 26 * sizeof(int16_t));
-static_assert(player_offset::kOnHand + sizeof(int32_t) == kPlayerRecordSize);
 
 using PlayerBytes = std::array<unsigned char, kPlayerRecordSize>;
 

@@ -44,7 +44,7 @@ std::tuple<int, int, int> date_key(std::string_view stamp) {
 
 // The calendar date a date field holds; nothing when its text is no date. A birth date
 // has two digits of year, read as the game reads them for the caller's age.
-std::optional<CalendarDate> date_in(Command& c, const RecordField& field, std::string_view value) {
+std::optional<CalendarDate> date_in(Command& c, const PlayerField& field, std::string_view value) {
   if (field.name != "birth_date") return read_stamp(value);
   const std::time_t now = c.clock.now();
   std::tm today{};
@@ -182,14 +182,14 @@ int show_command(Command& c) {
     c.out << "slot " << *slot << (on < 0 ? ", not in the game" : ", " + online_text(on))
           << (deleted(r) ? ", deleted" : "") << "\n";
   }
-  for (const RecordField& f : record_fields()) {
+  for (const PlayerField& f : record_fields()) {
     const std::string value = field_value(r, f);
-    const bool number = f.type == FieldType::Int16 || f.type == FieldType::Int32;
+    const bool number = f.kind == FieldKind::Int16 || f.kind == FieldKind::Int32;
     // A date shows as a person reads it, the stored text beside it (the form edit takes).
-    const auto date = f.type == FieldType::Date ? date_in(c, f, value) : std::nullopt;
+    const auto date = f.kind == FieldKind::Date ? date_in(c, f, value) : std::nullopt;
     if (json) {
       c.out << ", \"" << f.name << "\": " << (number ? value : json_text(value));
-      if (f.type == FieldType::Date) c.out << ", \"" << f.name << "_iso\": " << json_date(date);
+      if (f.kind == FieldKind::Date) c.out << ", \"" << f.name << "_iso\": " << json_date(date);
     } else if (date) {
       c.out << f.name << " = " << iso_date(*date) << " (" << shown_text(value) << " as stored)\n";
     } else {
@@ -201,20 +201,21 @@ int show_command(Command& c) {
 }
 
 int fields_command(Command& c) {
-  for (const RecordField& f : record_fields()) {
+  for (const PlayerField& f : record_fields()) {
     std::string range;
-    switch (f.type) {
-      case FieldType::Text:
+    switch (f.kind) {
+      case FieldKind::Text:
         range = "text, " + std::to_string(f.low) + " to " + std::to_string(f.high) + " characters";
         break;
-      case FieldType::Sex:
+      case FieldKind::Sex:
         range = "M or F";
         break;
-      case FieldType::Date:
+      case FieldKind::Date:
         range = "date";
         break;
-      case FieldType::Int16:
-      case FieldType::Int32:
+      case FieldKind::Byte:
+      case FieldKind::Int16:
+      case FieldKind::Int32:
         range = std::to_string(f.low) + " to " + std::to_string(f.high);
         break;
     }

@@ -77,7 +77,7 @@ int change_player(Command& c, const Change& change, const Verb& verb) {
 
 std::string changes_between(const PlayerRecord& before, const PlayerRecord& after) {
   std::string text;
-  for (const RecordField& f : record_fields()) {
+  for (const PlayerField& f : record_fields()) {
     const std::string was = field_value(before, f);
     const std::string now = field_value(after, f);
     if (was != now)

@@ -1,5 +1,5 @@
-// Every field of a stored player record by its name, with the type and range a sysop's
-// edit is checked against before anything is written.
+// Every field of a stored player record by its name, with the kind and range a sysop's
+// edit is checked against before anything is written (both from the record's layout).
 #pragma once
 
 #include <cstdint>
@@ -8,32 +8,24 @@
 #include <string_view>
 #include <vector>
 
+#include "players/player_layout.h"
 #include "players/player_record.h"
 
 namespace sysop {
 
-enum class FieldType { Text, Sex, Date, Int16, Int32 };
-
-struct RecordField {
-  std::string_view name;
-  FieldType type;
-  std::size_t offset;  // in the 172 stored bytes
-  int64_t low;         // numbers: the range; texts: the length
-  int64_t high;
-  std::string_view what;  // for --help and the refusal
-};
-
-const std::vector<RecordField>& record_fields();
-const RecordField* find_field(std::string_view name);
+// The fields of the stored record a sysop sees and edits, in their stored order: all but
+// the reserved byte.
+const std::vector<PlayerField>& record_fields();
+const PlayerField* find_field(std::string_view name);
 
 // The field's value as text (CP437 texts as stored).
-std::string field_value(const PlayerRecord& record, const RecordField& field);
+std::string field_value(const PlayerRecord& record, const PlayerField& field);
 // A number field's value; 0 for texts.
-int64_t field_number(const PlayerRecord& record, const RecordField& field);
+int64_t field_number(const PlayerRecord& record, const PlayerField& field);
 
 // Checks value against the field; on success sets it in record and returns nothing,
 // otherwise the reason, and record is left as it was.
-std::optional<std::string> set_field(PlayerRecord& record, const RecordField& field,
+std::optional<std::string> set_field(PlayerRecord& record, const PlayerField& field,
                                      std::string_view value);
 
 // Applies "field=value" assignments, all or none: the first refusal is returned and
