@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/game.h"
+
 namespace {
 
 char second_upper(std::string_view arg) {
@@ -49,9 +51,14 @@ void take_long_option(int argc, const char* const* argv, int& i, CommandLine& li
     value = arg.substr(equals + 1);
     has_value = true;
   }
+  if (name == "--help" || name == "--version") {
+    if (has_value) line.problem = std::string(name) + " takes no value";
+    (name == "--help" ? line.help : line.version) = true;
+    return;
+  }
   if (name != "--dir" && name != "--socket") {
     line.problem = "unknown option " + std::string(name) + " (the options are -N<node>, " +
-                   "-L<0, 1 or 2>, --dir DIR and --socket N)";
+                   "-L<0, 1 or 2>, --dir DIR, --socket N, --help and --version)";
     return;
   }
   if (!has_value && i + 1 < argc) {
@@ -100,4 +107,34 @@ std::string config_file_name(int16_t node) {
   char name[32];
   std::snprintf(name, sizeof name, "NOCTRA%02d.CFG", node);
   return name;
+}
+
+std::optional<std::string> information_text(const CommandLine& line) {
+  if (!line.problem.empty() || (!line.help && !line.version)) return std::nullopt;
+  if (!line.help) return std::string("noctra ") + kVersion + "\n";
+  return std::string("NOCTRA: Sanguelle ") + kVersion +
+         ", a door game for bulletin-board systems\n"
+         "\n"
+         "usage: noctra [-N<node>] [-L0|-L1|-L2] [--dir DIR] [--socket N]\n"
+         "       noctra --help | --version\n"
+         "\n"
+         "The BBS starts one copy per caller, with the node number. The switches are the\n"
+         "first two arguments that are not options, and the first character of each is not\n"
+         "looked at: -N3, /N3 and /n3 all mean node 3. The game directory is --dir, else\n"
+         "the start directory when it holds the node's NOCTRA<nn>.CFG, else the directory\n"
+         "of the program (or of the link to it) the BBS ran.\n"
+         "\n"
+         "  -N<node>     the node, 1 to 9999; its configuration is NOCTRA<nn>.CFG\n"
+         "  -L0|-L1|-L2  new characters' content level: Prude, Rude or Lewd\n"
+         "  --dir DIR    the game directory\n"
+         "  --socket N   the caller is on the telnet socket that is descriptor N\n"
+         "  --help       this text\n"
+         "  --version    the version\n"
+         "\n"
+         "Errorlevels: 0 the game ended, 1 the line dropped, 2 no usable drop file (or a\n"
+         "node above 9999, or a bad option), 3 the caller's time ran out, 4 inactivity,\n"
+         "5 the sysop hung up, 10 a file of the game directory could not be used (DOOR.LOG\n"
+         "names it).\n"
+         "\n"
+         "See noctra(6); the sysop's tool is noctra-sysop(8).\n";
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,12 +83,13 @@ TEST(CommandLine, DirectoryAndSocketOptions) {
       {{"-N3", "--node=3"},
        "",
        -1,
-       "unknown option --node (the options are -N<node>, -L<0, 1 or 2>, --dir DIR and "
-       "--socket N)"},
+       "unknown option --node (the options are -N<node>, -L<0, 1 or 2>, --dir DIR, "
+       "--socket N, --help and --version)"},
       {{"--"},
        "",
        -1,
-       "unknown option -- (the options are -N<node>, -L<0, 1 or 2>, --dir DIR and --socket N)"},
+       "unknown option -- (the options are -N<node>, -L<0, 1 or 2>, --dir DIR, --socket N, "
+       "--help and --version)"},
   };
   for (const auto& c : cases) {
     std::string label;
@@ -97,6 +99,58 @@ TEST(CommandLine, DirectoryAndSocketOptions) {
     EXPECT_EQ(line.problem, c.problem);
     EXPECT_EQ(line.game_dir, c.game_dir);
     EXPECT_EQ(line.caller_socket, c.socket);
+  }
+}
+
+// --help and --version are options like --dir: anywhere on the line, never in the way
+// of a switch; the door's own switches with an h or a v stay what they were.
+TEST(CommandLine, HelpAndVersion) {
+  enum Says { Plays, Help, Version };
+  struct Case {
+    std::vector<std::string> args;
+    Says says;
+    int16_t node;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"--version"}, Version, 0, ""},
+      {{"-N3", "--version"}, Version, 3, ""},
+      {{"--help", "-N3"}, Help, 3, ""},
+      {{"-N3", "--dir", "/srv/noctra", "--help"}, Help, 3, ""},
+      {{"-N3"}, Plays, 3, ""},
+      {{"/n3", "-h"}, Plays, 3, ""},
+      {{"-help"}, Plays, 0, ""},
+      {{"/help", "-V"}, Plays, 0, ""},
+      {{"-?"}, Plays, 0, ""},
+      {{"--help=yes"}, Plays, 0, "--help takes no value"},
+      {{"--version", "--verbose"},
+       Plays,
+       0,
+       "unknown option --verbose (the options are -N<node>, -L<0, 1 or 2>, --dir DIR, "
+       "--socket N, --help and --version)"},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (const auto& a : c.args) label += a + " ";
+    SCOPED_TRACE(label);
+    const CommandLine line = parse(c.args);
+    EXPECT_EQ(line.problem, c.problem);
+    EXPECT_EQ(line.node, c.node);
+    const auto text = information_text(line);
+    switch (c.says) {
+      case Plays:
+        EXPECT_EQ(text, std::nullopt);
+        break;
+      case Version:
+        EXPECT_EQ(text, "noctra " NOCTRA_VERSION "\n");
+        break;
+      case Help:
+        ASSERT_TRUE(text);
+        EXPECT_NE(text->find("usage: noctra [-N<node>] [-L0|-L1|-L2] [--dir DIR] [--socket N]\n"),
+                  std::string::npos)
+            << *text;
+        break;
+    }
   }
 }
 

@@ -102,7 +102,7 @@ void start_up(Game& game, int argc, const char* const* argv) {
   game.door.settings.config_file = config_file_name(line.node);
   game.door.init();
   game.dir = game.door.dir;
-  game.door.settings.status_title = " NOCTRA: Sanguelle v1.6 ";
+  game.door.settings.status_title = std::string(" NOCTRA: Sanguelle v") + kVersion + " ";
   if (game.door.session.kit_node < 1 || game.door.session.kit_node > kHighestNode) {
     refuse_node(game);
   }

@@ -14,7 +14,8 @@
 #include "players/player_record.h"
 #include "players/presence_claim.h"
 
-inline constexpr const char* kVersion = "1.6";
+// The game's version, shown on its title screens and by --version; set by the build.
+inline constexpr const char* kVersion = NOCTRA_VERSION;
 
 struct Game {
   explicit Game(kit::DoorKit& kit) : door(kit) {}
