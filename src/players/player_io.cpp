@@ -123,14 +123,18 @@ std::vector<unsigned char> read_whole_records(const FileHandle& file, bool* fail
 }
 
 void take_mode_and_owner(const FileHandle& file, const std::filesystem::path& old) {
-  FileSystem& files = file.files();
   struct stat info {};
-  if (files.stat(old, &info) != 0) return;
+  if (file.files().stat(old, &info) != 0) return;
+  give_owner_and_mode(file, info.st_uid, info.st_gid, info.st_mode & 07777);
+}
+
+void give_owner_and_mode(const FileHandle& file, uid_t owner, gid_t group, mode_t mode) {
+  FileSystem& files = file.files();
   // Owner and group first: a change of owner may clear the set-id bits of the mode.
-  if (files.fchown(file.fd(), info.st_uid, info.st_gid) != 0) {
-    (void)files.fchown(file.fd(), static_cast<uid_t>(-1), info.st_gid);  // the group alone
+  if (files.fchown(file.fd(), owner, group) != 0) {
+    (void)files.fchown(file.fd(), static_cast<uid_t>(-1), group);  // the group alone
   }
-  (void)files.fchmod(file.fd(), info.st_mode & 07777);
+  (void)files.fchmod(file.fd(), mode);
 }
 
 bool same_name(std::string_view a, std::string_view b) {

@@ -43,6 +43,8 @@ std::vector<PlayerRecord> decode_records(const std::vector<unsigned char>& bytes
 // this process may set them, so a file shared between the users of several nodes stays
 // shared. Nothing when old does not exist.
 void take_mode_and_owner(const FileHandle& file, const std::filesystem::path& old);
+// The same with the owner, group and mode given.
+void give_owner_and_mode(const FileHandle& file, uid_t owner, gid_t group, mode_t mode);
 // Reads the file's whole records from the start in blocks of many records, handing each
 // block to use(records, count, first_slot): one pass over a large file without holding
 // all of it in memory. Only the first `most` records are read. False when a read failed:

@@ -38,6 +38,7 @@ int maintenance_command(Command& c);
 int bulletin_command(Command& c);
 int league_command(Command& c);
 int news_command(Command& c);
+int init_command(Command& c);
 // league status [--json], with the league settings of config.
 int league_status_command(Command& c, const std::filesystem::path& config);
 

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "game/game.h"
 #include "kit/door_kit.h"
 #include "sysop/command.h"
 
@@ -22,7 +23,14 @@ struct CommandEntry {
   std::string_view help;
 };
 
-constexpr std::array<CommandEntry, 12> kCommands{{
+constexpr std::array<CommandEntry, 13> kCommands{{
+    {"init", init_command, "init DIR [--nodes N] [--bbs NAME] [--force]", "--nodes --bbs --force",
+     1, 1,
+     "lays out a new game directory from the installed game files: one NOCTRA<nn>.CFG\n"
+     "      for each of N nodes (default 1) fitting the BBS NAME (synchronet, mystic,\n"
+     "      enigma, wwiv, magicka, talisman or none, the default), and prints the lines for\n"
+     "      the BBS's door set-up. Refused where a game is laid out unless --force; never\n"
+     "      touches NOCTRA.PLR"},
     {"list", list_command, "list [--sort experience|level|last-played] [--json]", "--sort --json",
      0, 0,
      "every player: slot, BBS name, handle, path, level, experience, money, last played,\n"
@@ -72,14 +80,15 @@ constexpr std::array<CommandEntry, 12> kCommands{{
      "      NOCTRA.NWS, one event a line in the bulletins' words; --json gives every field"},
 }};
 
-constexpr std::array<std::string_view, 7> kValueOptions{"--dir",    "--sort",   "--out", "--top",
-                                                        "--expire", "--config", "--days"};
+constexpr std::array<std::string_view, 9> kValueOptions{
+    "--dir", "--sort", "--out", "--top", "--expire", "--config", "--days", "--nodes", "--bbs"};
 
 void print_help(std::ostream& out) {
   out << "noctra-sysop: the sysop's tool for a NOCTRA game directory\n\n"
          "usage: noctra-sysop [--dir GAMEDIR] COMMAND [ARGUMENTS]\n\n"
          "  --dir GAMEDIR   the game directory (default: the current directory)\n"
-         "  --help          this text\n\n"
+         "  --help          this text\n"
+         "  --version       the version\n\n"
          "Commands:\n";
   for (const CommandEntry& c : kCommands) {
     out << "  " << c.usage << "\n      " << c.help << "\n";
@@ -120,6 +129,7 @@ struct Parsed {
   std::vector<std::string> words;
   std::map<std::string, std::string> options;
   bool help = false;
+  bool version = false;
 };
 
 // Options may stand anywhere; "--" ends them, for a player whose handle starts with "-".
@@ -133,6 +143,8 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Parsed& p
       options_done = true;
     } else if (a == "--help") {
       parsed.help = true;
+    } else if (a == "--version") {
+      parsed.version = true;
     } else if (takes_value(a)) {
       if (i + 1 == args.size()) return a + " needs a value";
       parsed.options[a] = args[++i];
@@ -173,6 +185,10 @@ int run(const std::vector<std::string>& args, kit::Clock& clock, std::ostream& o
         std::ostream& err) {
   Parsed parsed;
   if (auto why = parse(args, parsed)) return usage_error(err, *why);
+  if (parsed.version && !parsed.help) {
+    out << "noctra-sysop " << kVersion << "\n";
+    return kDone;
+  }
   if (parsed.help || parsed.words.empty()) {
     print_help(parsed.help ? out : err);
     return parsed.help ? kDone : kUsage;
