@@ -1,7 +1,7 @@
 # Thin front to CMake: `make play` starts a local game, `make test` runs every test.
 PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
             libvterm-dev libtelnet-dev faketime clang-format lrzsz chromium clang libclang-rt-dev \
-            libssl-dev binkd
+            libssl-dev binkd groff-base dpkg-dev
 PRESET ?= default
 BUILD_DIR := build
 ifeq ($(PRESET),ci)
@@ -14,7 +14,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Seconds each fuzz target runs under `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build play test bench compare fuzz soak format format-check clean
+.PHONY: all deps build play test install package bench compare fuzz soak format format-check clean
 
 all: build
 
@@ -46,6 +46,20 @@ play: deps
 test: build
 	@bash tools/check_layers.sh
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Installs under CMAKE_INSTALL_PREFIX (/usr/local unless configured otherwise, or PREFIX
+# given here), below DESTDIR when that is set: make install PREFIX=/usr DESTDIR=/tmp/root
+PREFIX ?=
+install: deps
+	@cmake --preset $(PRESET) >/dev/null
+	@env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD_DIR) -j $(JOBS) --target noctra noctra-sysop man_pages
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix "$(PREFIX)")
+
+# The Debian package, noctra_<version>_<arch>.deb, in the build directory.
+package: deps
+	@cmake --preset $(PRESET) >/dev/null
+	@env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD_DIR) -j $(JOBS) --target noctra noctra-sysop man_pages
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 bench: deps
 	@cmake --preset bench >/dev/null
