@@ -26,6 +26,21 @@ TEST(GetAnswer, TakesOnlyKeysOfTheSetAndReturnsThemAsWritten) {
   }
 }
 
+// What the game does while a question waits: asked at least once a second, and able to
+// end the wait without a key; a key that is there is answered first.
+TEST(GetAnswer, IdleWorkRunsWhileNoKeyComesAndMayEndTheWait) {
+  TestDoor t;
+  int calls = 0;
+  const auto third_call_ends = [&] { return ++calls == 3; };
+  t.types("x");  // outside the set
+  EXPECT_EQ(t.door.get_answer("YN", third_call_ends), '\0');
+  EXPECT_EQ(calls, 3);
+  EXPECT_LE(t.clock.waited_ms(), 2000);
+  t.types("n");
+  EXPECT_EQ(t.door.get_answer("YN", [&] { return ++calls > 0; }), 'N');
+  EXPECT_EQ(calls, 3);
+}
+
 TEST(GetAnswer, CursorKeysPickNoAnswer) {
   // Up, right, a function key and an application-mode down arrow spell A, C, ~ and B.
   TestDoor t;

@@ -172,7 +172,7 @@ int DoorKit::get_key(bool wait) {
   return key;
 }
 
-int DoorKit::next_key(bool wait) {
+int DoorKit::next_key(bool wait, const IdleWork* idle) {
   ensure_started();
   while (true) {
     kernel();
@@ -182,6 +182,7 @@ int DoorKit::next_key(bool wait) {
     }
     // While the door is ending nothing more will arrive to wait for.
     if (!wait || exiting_) return 0;
+    if (idle != nullptr && (*idle)()) return kIdleEnded;
     flush_line();
     clock_.wait_for_input(connection_->wait_fd(), 1000);
   }
@@ -217,8 +218,14 @@ void DoorKit::skip_key_sequence() {
 }
 
 char DoorKit::get_answer(std::string_view set) {
+  return get_answer(set, IdleWork{});
+}
+
+char DoorKit::get_answer(std::string_view set, const IdleWork& idle) {
   while (true) {
-    int key = get_key(true);
+    const int key = next_key(true, idle ? &idle : nullptr);
+    if (key == kIdleEnded) return '\0';
+    if (key == 27) skip_key_sequence();
     for (char c : set) {
       auto upper = [](int k) { return (k >= 'a' && k <= 'z') ? k - 32 : k; };
       if (upper(static_cast<unsigned char>(c)) == upper(key)) return c;

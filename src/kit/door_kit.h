@@ -61,6 +61,10 @@ struct KitHooks {
   std::function<void()> after_chat;
 };
 
+// What the game does while the kit waits for a key (looking for a call from another node,
+// say): run at least once a second meanwhile; true ends the wait without a key.
+using IdleWork = std::function<bool()>;
+
 struct KitSettings {
   std::string program_name = "DOOR";
   std::string config_file;            // read by init(); missing means defaults
@@ -74,6 +78,7 @@ struct KitSettings {
 };
 
 class OutputBatch;
+class InactivityHold;
 
 class DoorKit {
  public:
@@ -117,6 +122,8 @@ class DoorKit {
   int get_key(bool wait);
   // Waits for a key of set (letters in either case); returns it as written in set.
   char get_answer(std::string_view set);
+  // The same, with idle run while no key comes; '\0' when idle ended the wait.
+  char get_answer(std::string_view set, const IdleWork& idle);
   // Line input with echo: keys lowest..highest kept while fewer than length are
   // held, Backspace erases, Enter ends; a new line is sent at the end.
   std::string input_str(int length, unsigned char lowest, unsigned char highest);
@@ -156,6 +163,8 @@ class DoorKit {
 
  private:
   friend class OutputBatch;
+  friend class InactivityHold;
+  class InactivityHold;
   void ensure_started();
   void send(std::string_view bytes);  // to the caller and the local screen
   // Bytes for the caller's line: held while output is gathered, else sent at once.
@@ -170,8 +179,9 @@ class DoorKit {
   std::optional<unsigned char> next_byte();
   // A key that arrives within ms, or nothing.
   std::optional<unsigned char> key_within(int ms);
-  // One byte as it came, ESC included.
-  int next_key(bool wait);
+  // One byte as it came, ESC included; kIdleEnded when idle ended the wait.
+  int next_key(bool wait, const IdleWork* idle = nullptr);
+  static constexpr int kIdleEnded = -1;
   // After an ESC: the rest of a cursor or function key's sequence, if one follows.
   void skip_key_sequence();
   static constexpr int kKeySequenceMs = 50;
@@ -179,6 +189,9 @@ class DoorKit {
   static constexpr std::size_t kMostHeld = 64 * 1024;
   // An LF or NUL this soon after a CR is the rest of the same Enter.
   static constexpr int kLineEndMs = 100;
+  // Keys that came before the line dropped stay the caller's while the door takes one at
+  // least this often; a door that takes none for longer (a wait) talks to nobody.
+  static constexpr int kKeptKeysMs = 500;
   void note_key();
   void collect_input();
   void check_carrier();
@@ -242,6 +255,9 @@ class DoorKit {
   int32_t start_minutes_ = 0;  // the time left at the start, with what the sysop gave
   int64_t last_key_ms_ = 0;
   bool inactivity_warned_ = false;
+  int holding_inactivity_ = 0;      // InactivityHold scopes open
+  int64_t inactivity_held_ms_ = 0;  // when the first of them opened
+  int64_t carrier_lost_ms_ = -1;    // since when (or the last key taken since) the line is gone
   int time_warned_at_ = -1;
   int64_t last_status_ms_ = -1;
   std::deque<unsigned char> keys_;  // collected by kernel(), read by get_key()
@@ -262,6 +278,21 @@ class OutputBatch {
   }
   OutputBatch(const OutputBatch&) = delete;
   OutputBatch& operator=(const OutputBatch&) = delete;
+
+ private:
+  DoorKit& door_;
+};
+
+// While one is open the caller's inactivity clock stands still: the door waits on
+// something other than the caller (another node's answer), and that is not the caller
+// idling. Carrier, time limit and the sysop's keys are watched as ever. Once the last one
+// closes, the caller is as idle as before it opened, or not at all if a key came meanwhile.
+class InactivityHold {
+ public:
+  explicit InactivityHold(DoorKit& door);
+  ~InactivityHold();
+  InactivityHold(const InactivityHold&) = delete;
+  InactivityHold& operator=(const InactivityHold&) = delete;
 
  private:
   DoorKit& door_;

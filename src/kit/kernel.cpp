@@ -37,6 +37,7 @@ void DoorKit::collect_input() {
 
 std::optional<unsigned char> DoorKit::next_byte() {
   if (keys_.empty()) return std::nullopt;
+  if (carrier_lost_ms_ >= 0) carrier_lost_ms_ = clock_.millis();
   unsigned char c = keys_.front();
   keys_.pop_front();
   return c;
@@ -59,8 +60,12 @@ void DoorKit::check_carrier() {
     log_.write(clock_.now(), "signal " + std::to_string(number) + " received");
     leave(kErrorlevelCarrierLost, ExitReason::CarrierLost);
   }
-  // Keys that arrived before the line dropped are still the caller's to use.
-  if (!connection_->carrier() && keys_.empty()) {
+  if (connection_->carrier()) return;
+  // Keys that arrived before the line dropped are still the caller's to use, as long as
+  // the door goes on taking them.
+  const int64_t now = clock_.millis();
+  if (carrier_lost_ms_ < 0) carrier_lost_ms_ = now;
+  if (keys_.empty() || now - carrier_lost_ms_ >= kKeptKeysMs) {
     leave(kErrorlevelCarrierLost, ExitReason::CarrierLost);
   }
 }
@@ -98,6 +103,7 @@ void DoorKit::give_time(int minutes) {
 }
 
 void DoorKit::check_inactivity(int64_t now) {
+  if (holding_inactivity_ > 0) return;
   const int timeout = times.inactivity_seconds;
   const int64_t idle = (now - last_key_ms_) / 1000;
   if (idle >= timeout) {
@@ -124,6 +130,18 @@ void DoorKit::draw_status_line() {
   screen->status_line(now < help_until_ms_ ? std::string(kSysopKeysHelp)
                                            : status_text(status_style(config.personality), session,
                                                          settings.status_title, chatting_));
+}
+
+InactivityHold::InactivityHold(DoorKit& door) : door_(door) {
+  if (door_.holding_inactivity_++ == 0) door_.inactivity_held_ms_ = door_.clock_.millis();
+}
+
+InactivityHold::~InactivityHold() {
+  if (--door_.holding_inactivity_ > 0) return;
+  const int64_t now = door_.clock_.millis();
+  door_.last_key_ms_ = door_.last_key_ms_ > door_.inactivity_held_ms_
+                           ? now
+                           : door_.last_key_ms_ + (now - door_.inactivity_held_ms_);
 }
 
 void DoorKit::kernel() {

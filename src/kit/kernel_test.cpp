@@ -42,6 +42,39 @@ TEST(Kernel, CarrierDropEndsTheDoorOnce) {
   EXPECT_EQ(t.before_exit_calls, 1);
 }
 
+// Keys typed ahead of a hang-up are still used while the door takes them; a door busy
+// with something else (a wait on another node) ends half a second after the line went.
+TEST(Kernel, KeysLeftAfterAHangUpKeepTheDoorOnlyWhileItTakesThem) {
+  {
+    KernelGame t;
+    t.types("ab");
+    t.door.kernel();  // the keys are the kit's now
+    t.line->drop_carrier();
+    EXPECT_EQ(t.run([&] { t.door.kernel(); }), std::nullopt);
+    t.clock.advance_ms(499);
+    EXPECT_EQ(t.run([&] { t.door.kernel(); }), std::nullopt);
+    t.clock.advance_ms(1);
+    EXPECT_EQ(t.run([&] { t.door.kernel(); }), kErrorlevelCarrierLost);
+    EXPECT_EQ(t.door.exit_reason(), ExitReason::CarrierLost);
+  }
+  {
+    KernelGame t;
+    t.types("abc");
+    t.door.kernel();
+    t.line->drop_carrier();
+    t.door.kernel();
+    std::string taken;
+    EXPECT_EQ(t.run([&] {
+      for (int i = 0; i < 4; ++i) {
+        t.clock.advance_ms(400);  // 1.2 s after the drop in all, but never 0.5 s without a key
+        taken.push_back(static_cast<char>(t.door.get_key(true)));
+      }
+    }),
+              kErrorlevelCarrierLost);
+    EXPECT_EQ(taken, "abc");
+  }
+}
+
 TEST(Kernel, HangUpSignalIsCarrierLoss) {
   for (int number : {SIGHUP, SIGTERM}) {
     KernelGame t;
@@ -146,6 +179,37 @@ TEST(Kernel, AKeyResetsInactivityAndItsWarning) {
   EXPECT_EQ(count_of(t.text(), kIdleWarning), 2);
   t.clock.advance_seconds(10);
   EXPECT_EQ(t.run([&] { t.door.kernel(); }), kErrorlevelInactivity);
+}
+
+// The door waits on something else than the caller: the caller is not idle meanwhile.
+TEST(Kernel, AnInactivityHoldStopsTheIdleClock) {
+  struct Case {
+    const char* name;
+    bool key_during_hold;
+    int64_t idle_after_hold;  // seconds
+  };
+  for (const Case c : {Case{"no key meanwhile", false, 100}, Case{"a key meanwhile", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    KernelGame t;  // 200 seconds
+    t.clock.advance_seconds(100);
+    EXPECT_EQ(t.run([&] {
+      const InactivityHold hold(t.door);
+      for (int i = 0; i < 8; ++i) {
+        t.clock.advance_seconds(100);
+        t.door.kernel();
+        if (c.key_during_hold && i == 3) {
+          t.types("k");
+          t.door.kernel();
+        }
+      }
+    }),
+              std::nullopt);
+    EXPECT_EQ(count_of(t.text(), kIdleWarning), 0);
+    t.clock.advance_seconds(200 - c.idle_after_hold - 1);
+    EXPECT_EQ(t.run([&] { t.door.kernel(); }), std::nullopt);
+    t.clock.advance_seconds(1);
+    EXPECT_EQ(t.run([&] { t.door.kernel(); }), kErrorlevelInactivity);
+  }
 }
 
 }  // namespace
