@@ -129,6 +129,10 @@ void make_street_opponent(Game& game) {
 
 FightOutcome street_fight(Game& game) {
   tell_encounter(game);
+  return fight_rounds(game);
+}
+
+FightOutcome fight_rounds(Game& game) {
   while (game.current.hit_points >= 1 && game.other.hit_points >= 1) {
     show_hit_points(game);
     char answer = ask_action(game);

@@ -13,7 +13,10 @@ inline constexpr int16_t kKindAttack = 1;     // text: the damage done, "%d"
 inline constexpr int16_t kKindWard = 2;       // text: the damage done, "%d"
 inline constexpr int16_t kKindFlee = 3;       // text: "-1" escaped, else the damage taken
 inline constexpr int16_t kKindSay = 4;        // text: the words said
-inline constexpr int16_t kKindFallen = 9;     // text: "\n"
+// The challenger waits no more for the answer to its challenge; text: its handle. A node
+// that knows no such kind takes it for a report that changes nothing.
+inline constexpr int16_t kKindGaveUp = 5;
+inline constexpr int16_t kKindFallen = 9;  // text: "\n"
 
 struct CombatMessage {
   int16_t sender_node = 0;

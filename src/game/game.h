@@ -59,6 +59,9 @@ struct Game {
   int32_t current_bank_on_disk = 0;
 
   CombatMessage message;
+  // A live fight runs: the current player holds changes that only the fight's end saves.
+  // A door that ends meanwhile (its caller hung up) saves them on its way out.
+  bool fight_unsaved = false;
 
   // This node's presence file, held while the door runs.
   PresenceClaim presence;

@@ -8,6 +8,7 @@
 #include "kit/markup.h"
 #include "output/game_log.h"
 #include "output/screen_helpers.h"
+#include "players/player_file.h"
 #include "players/presence.h"
 #include "players/presence_claim.h"
 
@@ -50,5 +51,11 @@ void claim_node(Game& game) {
 }
 
 void before_exit(Game& game) {
+  // Saved before the presence file goes: the foe's node, which takes this node for gone
+  // once it does, fights on against the record as the fight left it.
+  if (game.fight_unsaved) {
+    game.fight_unsaved = false;
+    save_current_player(game);
+  }
   if (!game.node_conflict) game.presence.release();
 }

@@ -148,6 +148,19 @@ void reload_current_player(Game& game) {
   }
 }
 
+bool reload_other_player(Game& game) {
+  FileLock lock(game, kPlayerFile);
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
+  if (!file.is_open()) give_up(game, lock, "open", -1, kReadFailed);
+  const auto record = read_record(file, game.other_slot);
+  if (!record && record_count(file) > game.other_slot) {
+    give_up(game, lock, "read", game.other_slot, kReadFailed);
+  }
+  if (!record || !same_character(*record, game.other)) return false;
+  game.other = *record;
+  return true;
+}
+
 void delete_current_player(Game& game) {
   mark_deleted(game.current);
   save_current_player(game);

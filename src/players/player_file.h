@@ -19,6 +19,9 @@ void save_current_player(Game& game);
 void append_current_player(Game& game);
 void reload_current_player(Game& game);
 void save_other_player(Game& game);
+// The other player as stored now at its slot, read into game.other; false (game.other
+// untouched) when the slot no longer holds that character.
+[[nodiscard]] bool reload_other_player(Game& game);
 
 enum class Credit { Done, Gone, TooMuch };
 // Moves amount from the current player's bank to the other player's bank as it is

@@ -77,6 +77,10 @@ void write_presence(Game& game, int16_t slot) {
   }
 }
 
+std::time_t drive_time(Game& game) {
+  return game.presence.stamp().value_or(game.door.clock().now());
+}
+
 std::vector<Presence> players_online(Game& game) {
   std::vector<Presence> online;
   std::error_code error;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ std::optional<int16_t> node_in_file_name(std::string_view name, std::string_view
 void write_presence(Game& game, int16_t slot);
 // The node on which slot is playing, or -1.
 int16_t node_of_slot(Game& game, int16_t slot);
+
+// Now by the clock of the drive the game directory lies on, which every node sharing it
+// agrees on whatever its own clock says: the time the drive gives this node's presence
+// file, written again unchanged. The door's own clock when no file with content is held.
+std::time_t drive_time(Game& game);
 
 // One readable presence file: its node and the slot it names, in directory order.
 struct Presence {

@@ -135,6 +135,18 @@ bool PresenceClaim::write(std::string_view text) {
          files_->ftruncate(fd_, length) == 0;
 }
 
+std::optional<std::time_t> PresenceClaim::stamp() {
+  if (fd_ < 0) return std::nullopt;
+  char text[32];
+  const ssize_t length = files_->pread(fd_, text, sizeof text, 0);
+  struct stat info {};
+  if (length <= 0 || files_->pwrite(fd_, text, static_cast<std::size_t>(length), 0) != length ||
+      files_->fstat(fd_, &info) != 0) {
+    return std::nullopt;
+  }
+  return info.st_mtime;
+}
+
 void PresenceClaim::release() {
   if (fd_ < 0) return;
   // Removed while still locked, so no other copy takes over a file about to vanish; and

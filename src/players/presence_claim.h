@@ -2,7 +2,9 @@
 // whether a running copy holds one.
 #pragma once
 
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "players/file_system.h"
@@ -38,6 +40,9 @@ class PresenceClaim {
   int error() const { return error_; }
   // Rewrites the file's content in place; false when nothing is held or the write failed.
   [[nodiscard]] bool write(std::string_view text);
+  // Writes the file's content again, unchanged, and returns the time of change its drive
+  // gave it: now by the clock of the drive. Nothing when nothing is held or it is empty.
+  std::optional<std::time_t> stamp();
   // Removes the file and lets the lock go; nothing when nothing is held.
   void release();
 
