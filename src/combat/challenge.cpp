@@ -11,6 +11,8 @@
 #include "kit/markup.h"
 #include "players/find_other.h"
 #include "players/player_file.h"
+#include "players/presence.h"
+#include "players/presence_claim.h"
 
 namespace {
 
@@ -25,6 +27,12 @@ bool find_challenger(Game& game) {
   return true;
 }
 
+// A challenge whose challenger still waits for the answer.
+bool answerable(Game& game, const CombatMessage& message, int64_t age) {
+  return message.kind == kKindChallenge && age <= kAnswerSeconds &&
+         node_is_running(game, message.sender_node);
+}
+
 }  // namespace
 
 void send_challenge(Game& game, int16_t node) {
@@ -33,9 +41,21 @@ void send_challenge(Game& game, int16_t node) {
   send_combat_message(game, node);
 }
 
+void give_up_challenge(Game& game, int16_t node) {
+  if (take_back_message(game, node)) return;
+  // Another node's message there replaced ours before anyone read it.
+  if (message_waiting_for(game, node)) return;
+  if (!node_is_running(game, node)) return;
+  game.message.kind = kKindGaveUp;
+  set_text(game.message.text, text_of(game.current.handle));
+  send_combat_message(game, node);
+}
+
 FightOutcome challenge_node(Game& game, int16_t node) {
   send_challenge(game, node);
-  if (!await_message_from(game, node)) {
+  // A node that ends before it answers will not answer.
+  if (!await_message_from(game, node, [&] { return !node_is_running(game, node); })) {
+    give_up_challenge(game, node);
     game.door.printf("\n\t`bright red`Node %d did not respond.\n\r`grey`", node);
     return FightOutcome::NoAnswer;
   }
@@ -47,12 +67,20 @@ bool take_challenge(Game& game) {
   if (!age) return false;
   if (!await_combat_message(game)) return false;
   // Nobody waits on a report from a fight already over, nor on a challenge older than
-  // its challenger's wait: such messages are dropped unanswered.
-  if (game.message.kind != kKindChallenge || *age > kAnswerSeconds) return false;
+  // its challenger's wait or from a node that has ended since: such messages are dropped
+  // unanswered.
+  if (!answerable(game, game.message, *age)) return false;
   if (!find_challenger(game)) return false;
   game.door.printf("\n\r`bright red`%s on node %d challenges you to mortal combat!\n\r",
                    kit::as_typed(text_of(game.message.text)).c_str(), game.message.sender_node);
   return true;
+}
+
+bool challenge_waiting(Game& game) {
+  const std::optional<CombatMessage> waiting = message_waiting_for(game, game.node_number);
+  if (!waiting || waiting->kind != kKindChallenge) return false;  // before the drive is asked
+  const std::optional<int64_t> age = age_of_waiting_message(game);
+  return age && answerable(game, *waiting, *age);
 }
 
 void check_challenge(Game& game) {

@@ -13,9 +13,15 @@ struct Game;
 FightOutcome challenge_node(Game& game, int16_t node);
 // The first step of challenge_node: the challenge itself, sent to node.
 void send_challenge(Game& game, int16_t node);
+// The last step of a challenge_node that had no answer: a challenge still waiting is taken
+// back; one that node took meanwhile is followed by word that nobody waits on it now.
+void give_up_challenge(Game& game, int16_t node);
 
 // Top of every main-menu pass: answers a challenge addressed to this node.
 void check_challenge(Game& game);
+// True while a challenge in time waits for this node: looked at, and left for
+// check_challenge to take.
+bool challenge_waiting(Game& game);
 // The first steps of check_challenge: reads a waiting message and finds its challenger in
 // game.other. False when nothing waits or the message is not a challenge anyone waits on.
 bool take_challenge(Game& game);

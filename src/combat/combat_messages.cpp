@@ -7,8 +7,10 @@
 #include <optional>
 
 #include "game/game.h"
+#include "kit/door_kit.h"
 #include "output/screen_helpers.h"
 #include "players/player_io.h"
+#include "players/presence.h"
 
 namespace {
 
@@ -61,7 +63,8 @@ void send_combat_message(Game& game, int16_t node) {
   }
 }
 
-bool await_combat_message(Game& game) {
+bool await_combat_message(Game& game, const WaitWatch& stop) {
+  const kit::InactivityHold not_idle(game.door);
   game.door.printf("`bright yellow`Waiting for response...");
   const std::string name = game.path(combat_file_name(game.node_number));
   std::optional<CombatMessage> message = take_message(game, name);
@@ -69,6 +72,10 @@ bool await_combat_message(Game& game) {
     wait_seconds(game, 1);
     game.door.printf(".");
     message = take_message(game, name);
+    if (!message && stop && stop()) {
+      message = take_message(game, name);  // one its writer left just before it went
+      break;
+    }
   }
   game.door.printf("\n\r");
   if (!message) return false;
@@ -76,13 +83,26 @@ bool await_combat_message(Game& game) {
   return true;
 }
 
-bool await_message_from(Game& game, int16_t node) {
-  while (await_combat_message(game)) {
+bool await_message_from(Game& game, int16_t node, const WaitWatch& stop) {
+  while (await_combat_message(game, stop)) {
     // Another node's message (its own challenge, or a report from a fight already over)
     // is nothing this side waits on: fighting on it would settle against the wrong record.
     if (game.message.sender_node == node) return true;
   }
   return false;
+}
+
+std::optional<CombatMessage> message_waiting_for(Game& game, int16_t node) {
+  const FileHandle file =
+      FileHandle::open(game.files(), game.path(combat_file_name(node)), O_RDONLY);
+  if (!file.is_open()) return std::nullopt;
+  return read_message(file);
+}
+
+bool take_back_message(Game& game, int16_t node) {
+  const std::optional<CombatMessage> waiting = message_waiting_for(game, node);
+  if (!waiting || waiting->sender_node != game.node_number) return false;
+  return game.files().unlink(game.path(combat_file_name(node))) == 0;
 }
 
 std::optional<int64_t> age_of_waiting_message(Game& game) {
@@ -91,5 +111,6 @@ std::optional<int64_t> age_of_waiting_message(Game& game) {
   if (!file.is_open()) return std::nullopt;
   struct stat info {};
   if (file.files().fstat(file.fd(), &info) != 0) return 0;
-  return static_cast<int64_t>(game.door.clock().now()) - static_cast<int64_t>(info.st_mtime);
+  // Both times from the drive: nodes on machines whose clocks differ still agree on it.
+  return static_cast<int64_t>(drive_time(game)) - static_cast<int64_t>(info.st_mtime);
 }

@@ -52,6 +52,28 @@ TEST(CombatMessages, AWaitingMessageIsReadAtOnceAndDeleted) {
   EXPECT_EQ(t.clock.waited_ms(), 0);
 }
 
+// A wait that is stopped ends at that pause, yet reads a message its writer left just
+// before it went.
+TEST(CombatMessages, AStoppedWaitEndsAtThatPauseButReadsWhatCameFirst) {
+  for (const bool written_first : {false, true}) {
+    SCOPED_TRACE(written_first);
+    TestGame t;
+    int looks = 0;
+    const auto stop = [&] {
+      if (++looks < 3) return false;
+      if (written_first)
+        t.write_file("FITE0001.DAT", bytes_of(combat_message(2, kKindFallen, "\n")));
+      return true;
+    };
+    EXPECT_EQ(await_combat_message(t.game, stop), written_first);
+    EXPECT_EQ(t.text(), "Waiting for response......\n\r") << "a dot a pause";
+    EXPECT_EQ(looks, 3);
+    EXPECT_LE(t.clock.waited_ms(), 3000);
+    EXPECT_EQ(t.game.message.kind, written_first ? kKindFallen : kKindChallenge);
+    EXPECT_FALSE(t.exists("FITE0001.DAT"));
+  }
+}
+
 // A message is either delivered whole or not at all, and one that cannot be read yet is
 // read later.
 TEST(CombatMessageFaults, AMessageThatCannotBeWrittenWholeIsNotDelivered) {

@@ -10,6 +10,7 @@
 
 #include "combat/actions.h"
 #include "combat/combat_messages.h"
+#include "combat/street.h"
 #include "game/game.h"
 #include "game/record_math.h"
 #include "kit/config.h"
@@ -17,7 +18,9 @@
 #include "kit/markup.h"
 #include "output/screen_helpers.h"
 #include "players/news_file.h"
+#include "players/player_file.h"
 #include "players/presence.h"
+#include "players/presence_claim.h"
 
 namespace {
 
@@ -91,6 +94,11 @@ std::optional<FightOutcome> apply_report(Game& game, LiveFight& fight) {
       game.door.printf("`cyan`They look at you and say,\n\r`bright cyan`\"%s\"\n\r\n\r",
                        kit::as_typed(text_of(message.text)).c_str());
       break;
+    case kKindGaveUp:
+      game.door.printf("\n\r`bright red`Your foe on node %d gave up waiting for you.\n\r`grey`",
+                       fight.peer);
+      pause_more(game);
+      return FightOutcome::Escaped;
     case kKindFallen:
       // The peer fell by its own count. Should this node's copy of it still stand (its
       // stored record was read before a change it had not saved), the settlement must
@@ -134,17 +142,21 @@ std::optional<FightOutcome> act(Game& game, LiveFight& fight) {
         return FightOutcome::Escaped;
       }
       set_report(message, kKindFlee, drop(fight.my_last, me.hit_points));
+      fight.foe_answers = false;
       break;
     case 'S':
       say_something(game, message);
+      fight.foe_answers = true;
       break;
     case 'W':
-      player_ward(game);  // the peer acts next whatever the ward did
+      // The peer acts next whatever the ward did; only a fight on without it heeds it.
+      fight.foe_answers = player_ward(game);
       set_report(message, kKindWard, drop(fight.their_last, them.hit_points));
       break;
     default:  // A, or Enter
       player_attack(game);
       set_report(message, kKindAttack, drop(fight.their_last, them.hit_points));
+      fight.foe_answers = true;
       break;
   }
   game.door.printf("\n\r\n\r");
@@ -166,13 +178,7 @@ int64_t peer_thinking_limit(const Game& game, int16_t peer) {
                                        : kit::KitTimes{}.inactivity_seconds;
 }
 
-}  // namespace
-
-LiveFight open_live_fight(const Game& game) {
-  return {game.message.sender_node, game.current.hit_points, game.other.hit_points};
-}
-
-std::optional<FightOutcome> play_live_turn(Game& game, LiveFight& fight) {
+std::optional<FightOutcome> turn(Game& game, LiveFight& fight) {
   if (!both_standing(game)) return end_with_fall(game, fight);
   if (auto ended = apply_report(game, fight)) return ended;
   if (!both_standing(game)) return end_with_fall(game, fight);
@@ -180,25 +186,101 @@ std::optional<FightOutcome> play_live_turn(Game& game, LiveFight& fight) {
   return act(game, fight);
 }
 
-bool await_peer(Game& game, const LiveFight& fight) {
+// Beyond the peer's own limit: its door ends it then, so a node still running past this
+// is stuck, not thinking.
+constexpr int64_t kStuckSeconds = 30;
+
+enum class PeerWait { Answered, Gone, Stuck };
+
+// Waits for the peer's next report, looking at every pause whether its node still runs.
+PeerWait await_peer(Game& game, const LiveFight& fight) {
   kit::Clock& clock = game.door.clock();
   const int64_t since = clock.millis();
-  while (!await_message_from(game, fight.peer)) {
-    const int64_t silent = (clock.millis() - since) / 1000;
-    if (node_is_running(game, fight.peer) && silent <= peer_thinking_limit(game, fight.peer)) {
-      continue;
+  const int64_t limit = peer_thinking_limit(game, fight.peer) + kStuckSeconds;
+  PeerWait why = PeerWait::Answered;
+  const auto given_up = [&] {
+    if (fight.peer_watched && !node_is_running(game, fight.peer)) {
+      why = PeerWait::Gone;
+    } else if ((clock.millis() - since) / 1000 > limit) {
+      why = PeerWait::Stuck;
     }
-    game.door.printf("\n\r`bright red`Your foe on node %d is gone.\n\r`grey`", fight.peer);
-    pause_more(game);
-    return false;
+    return why != PeerWait::Answered;
+  };
+  while (!await_message_from(game, fight.peer, given_up)) {
+    if (why != PeerWait::Answered) return why;
   }
-  return true;
+  return PeerWait::Answered;
+}
+
+void tell_foe_gone(Game& game, const LiveFight& fight) {
+  game.door.printf("\n\r`bright red`Your foe on node %d is gone.\n\r`grey`", fight.peer);
+  pause_more(game);
+}
+
+// The peer's node has ended: a player no longer in the game, whose record as stored now
+// (saved as the fight left it, if its caller hung up) fights on as an absent player's
+// does, with the hit points this side counted for it. Its answer to this side's last turn
+// comes first, as it would have come from its node.
+FightOutcome fight_on_without_peer(Game& game, const LiveFight& fight) {
+  take_back_message(game, fight.peer);  // the report it never read
+  const int16_t counted = game.other.hit_points;
+  if (!reload_other_player(game)) {  // no longer that character's slot: nothing to fight
+    tell_foe_gone(game, fight);
+    return FightOutcome::Escaped;
+  }
+  game.other.hit_points = counted;
+  game.door.printf(
+      "\n\r`bright red`Your foe on node %d is gone; you fight on against what they left "
+      "behind.\n\r`grey`",
+      fight.peer);
+  // Fallen to this side's last strike, it would only have told of its fall.
+  if (fight.foe_answers && game.other.hit_points >= 1) {
+    opponent_attack(game);
+    game.door.printf("\n\r\n\r");
+  }
+  return fight_rounds(game);
+}
+
+// Until the fight is over on this side, the door saves its changes should it end.
+class UnsavedFight {
+ public:
+  explicit UnsavedFight(Game& game) : game_(game) {}
+  ~UnsavedFight() { game_.fight_unsaved = false; }
+  UnsavedFight(const UnsavedFight&) = delete;
+  UnsavedFight& operator=(const UnsavedFight&) = delete;
+
+ private:
+  Game& game_;
+};
+
+}  // namespace
+
+LiveFight open_live_fight(Game& game) {
+  game.fight_unsaved = true;
+  const int16_t peer = game.message.sender_node;
+  return {peer, game.current.hit_points, game.other.hit_points, node_is_running(game, peer)};
+}
+
+std::optional<FightOutcome> play_live_turn(Game& game, LiveFight& fight) {
+  const std::optional<FightOutcome> outcome = turn(game, fight);
+  // Over on this side: what the fight changed is the settlement's to save, if anyone's.
+  if (outcome) game.fight_unsaved = false;
+  return outcome;
 }
 
 FightOutcome live_fight(Game& game) {
+  const UnsavedFight unsaved(game);
   LiveFight fight = open_live_fight(game);
   while (true) {
     if (auto outcome = play_live_turn(game, fight)) return *outcome;
-    if (!await_peer(game, fight)) return FightOutcome::Escaped;
+    switch (await_peer(game, fight)) {
+      case PeerWait::Answered:
+        break;
+      case PeerWait::Gone:
+        return fight_on_without_peer(game, fight);
+      case PeerWait::Stuck:
+        tell_foe_gone(game, fight);
+        return FightOutcome::Escaped;
+    }
   }
 }

@@ -48,6 +48,7 @@ struct Node {
     t.door.use_connection(std::move(line));
     t.dir = t.game.dir = t.door.dir = dir;
     t.game.node_number = number;
+    t.door.hooks.before_exit = [this] { before_exit(t.game); };
   }
   ~Node() { before_exit(t.game); }
   void seat(const PlayerRecord& record, int16_t slot) {
@@ -445,47 +446,184 @@ TEST(LiveFight, OnlyTheFoesNodeMovesTheFightOn) {
   EXPECT_LT(bitten, a.find("You inflict 11 HP of damage!")) << "the challenged side acts first";
 }
 
-// The hunter waits on a report from node 2 after its own stake; what became of node 2
-// decides how long.
-TEST(LiveFight, AFoeThatIsGoneIsGivenUpAsAnEscape) {
+// The hunter has just staked the vampire and waits for node 2's answer: node 2 ends
+// meanwhile. Its record as stored (not the copy read at the challenge) fights on, with the
+// hit points the hunter's node counted for it.
+TEST(LiveFight, AFoeWhoseNodeEndsIsFoughtOnAgainstItsStoredRecord) {
   struct Case {
     const char* name;
     std::function<void(TwoNodes&)> node2;
-    int waits;
   };
   const Case cases[] = {
-      {"its door ended", [](TwoNodes& n) { before_exit(n.b.t.game); }, 1},
+      {"its door ended", [](TwoNodes& n) { before_exit(n.b.t.game); }},
       {"its door died and left its file",
        [](TwoNodes& n) {
          before_exit(n.b.t.game);
          n.a.t.write_file(presence_file_name(2), "1");
-       },
-       1},
-      {"still running, silent beyond its 200 seconds", [](TwoNodes&) {}, 2},
-      {"still running, silent beyond the 300 seconds its configuration gives",
-       [](TwoNodes& n) { n.a.t.write_file("NOCTRA02.CFG", "InactivityTimeout 300\r\n"); }, 3},
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TwoNodes n;
-    c.node2(n);
+    PlayerRecord stored = sure_vampire();
+    stored.hit_points = stored.max_hit_points = 30;
+    stored.experience = 600;
+    stored.on_hand = 90;
+    n.a.t.write_players({sure_hunter(), stored});
     Game& game = n.a.t.game;
-    game.other = sure_vampire();
-    game.other_slot = 1;
-    game.message.sender_node = 2;
-    game.message.kind = kKindAttack;
-    set_text(game.message.text, "0");
-    n.a.t.door.times.inactivity_seconds = 1000;  // this caller's own limit is not the test
+    game.other = sure_vampire();  // as read at the challenge, and 5 hit points down since
+    game.other.max_hit_points = 30;
+    game.other.hit_points = 25;
+    game.message = combat_message(2, kKindAttack, "0");
+    n.a.turns->meanwhile = [&] {
+      if (n.b.has_mail() && n.b.t.game.presence.held()) c.node2(n);
+    };
+    n.a.t.types("AAA ");  // the stake it waits after; two more against the record; More
+    std::optional<FightOutcome> outcome;
+    EXPECT_EQ(n.a.t.run([&] {
+      outcome = live_fight(game);
+      settle_player_fight(game);
+    }),
+              std::nullopt);
+
+    EXPECT_EQ(outcome, FightOutcome::Fell);
+    const std::string a = n.a.text();
+    // Seen at the first pause; the vampire's answer to the stake comes first, then the
+    // rounds go on from 14 of its hit points.
+    EXPECT_TRUE(shows(n.a,
+                      "You inflict 11 HP of damage!\n\r\n\r\n\rWaiting for response....\n\r\n\r"
+                      "Your foe on node 2 is gone; you fight on against what they left behind.\n\r"
+                      "They inflict 2 HP of damage!\n\r\n\r\n\r Your Hit Points: 7 / 9\n\r"
+                      "Their Hit Points: 14 / 30\n\r\n\rDo you: A)ttack, W)ard, or F)lee?"))
+        << a;
+    EXPECT_TRUE(shows(n.a, "Their Hit Points: 3 / 30"));
+    EXPECT_TRUE(shows(n.a,
+                      "You survive and gain 60 experience.\n\rGoing through their pockets, "
+                      "you find $90."));
+    const std::vector<PlayerRecord> last = n.players();
+    EXPECT_EQ(settled_of(last[0]), (Settled{360, 6, 0, 130}));
+    EXPECT_EQ(settled_of(last[1]), (Settled{540, 0, 4, 0}));
+    EXPECT_EQ(last[0].hit_points, 3);
+    EXPECT_EQ(last[1].hit_points, 0);
+    EXPECT_EQ(text_of(last[1].last_attacker), "Helsing");
+    EXPECT_EQ(last[0].ammo_count, 7);
+    EXPECT_FALSE(n.b.has_mail()) << "the stake it never read is taken back";
+  }
+}
+
+// A node that still runs but stays silent past its own inactivity limit (its door would
+// have ended it) is stuck: given up as an escape, since it may yet come back and settle.
+// The wait is not this caller's idling, however long it lasts.
+TEST(LiveFight, AStuckFoeIsGivenUpAsAnEscapeWhileTheWaitIsNotIdling) {
+  struct Case {
+    const char* name;
+    const char* config;
+    int64_t given_up_after;  // seconds
+  };
+  const Case cases[] = {
+      {"its limit is the kit's 200 seconds", "", 231},
+      {"its configuration gives 300", "InactivityTimeout 300\r\n", 331},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoNodes n;
+    if (*c.config) n.a.t.write_file("NOCTRA02.CFG", c.config);
+    Game& game = n.a.t.game;
+    game.message = combat_message(2, kKindAttack, "0");
     n.a.t.types("A ");
     std::optional<FightOutcome> outcome;
     EXPECT_EQ(n.a.t.run([&] { outcome = live_fight(game); }), std::nullopt);
     EXPECT_EQ(outcome, FightOutcome::Escaped);
     const std::string a = n.a.text();
-    EXPECT_EQ(count_of(a, "Waiting for response..."), c.waits);
-    EXPECT_EQ(count_of(a, "Waiting for response..." + std::string(120, '.') + "\n\r"), c.waits);
-    EXPECT_TRUE(a.find("\n\rYour foe on node 2 is gone.\n\r") != std::string::npos) << a;
-    EXPECT_TRUE(a.find("More...") != std::string::npos);
+    EXPECT_EQ(count_of(a, "Waiting for response..."), c.given_up_after / 120 + 1);
+    EXPECT_GE(n.a.t.clock.waited_ms() / 1000, c.given_up_after);
+    EXPECT_LE(n.a.t.clock.waited_ms() / 1000, c.given_up_after + 3);
+    EXPECT_TRUE(shows(n.a, ".\n\r\n\rYour foe on node 2 is gone.\n\r")) << a;
+    EXPECT_TRUE(shows(n.a, "More..."));
+    EXPECT_EQ(count_of(a, "Are you still there?"), 0);
+    EXPECT_EQ(n.a.t.record(1).hit_points, sure_vampire().hit_points) << "nothing settled";
   }
+}
+
+// The hunter's caller hangs up while the hunter waits on the vampire's second bite: the
+// door ends as ever, and leaves the hunter's record as the fight left it, for the
+// vampire's node to fight on against.
+TEST(LiveFight, ACallerWhoHangsUpMidFightLeavesTheRecordAsTheFightLeftIt) {
+  PlayerRecord vampire = sure_vampire();
+  vampire.hit_points = vampire.max_hit_points = 30;
+  TwoNodes n(sure_hunter(), vampire);
+  Followed f(n);
+  n.b.t.types("AA");       // two bites
+  n.a.t.types("Fang\rY");  // follow Fang
+  bool asked = false;
+  n.a.turns->meanwhile = [&] {
+    f.vampire.turn_if_due();
+    if (!asked && shows(n.a, "[Attack] ")) {
+      asked = true;
+      n.a.t.types("A");  // one stake, and the line drops
+      n.a.t.line->drop_carrier_when_empty();
+    }
+  };
+  EXPECT_EQ(f.run(), kit::kErrorlevelCarrierLost);
+  EXPECT_EQ(count_of(n.a.text(), "You inflict 11 HP of damage!"), 1);
+
+  const PlayerRecord hunter = n.a.t.record(0);
+  EXPECT_EQ(hunter.hit_points, 7) << "the first bite";
+  EXPECT_EQ(hunter.ammo_count, 9) << "the stake";
+  EXPECT_EQ(hunter.experience, 300);
+  EXPECT_EQ(n.a.t.record(1).hit_points, 30) << "the vampire's record is its own node's";
+  EXPECT_FALSE(n.a.t.exists(presence_file_name(1)));
+}
+
+// The vampire, challenged from its main menu, waits for the hunter's first answer; the
+// hunter's node stopped waiting on its challenge just as the vampire took it up.
+TEST(LiveFight, AChallengersGiveUpEndsTheFightOfTheOneWhoTookItAtItsNextPause) {
+  TwoNodes n;
+  const std::string before = n.a.t.read_file("NOCTRA.PLR");
+  n.a.t.run([&] { send_challenge(n.a.t.game, 2); });
+  bool given_up = false;
+  n.b.turns->meanwhile = [&] {
+    if (given_up || !n.a.has_mail()) return;
+    given_up = true;  // its wait ran out just as the bite came
+    n.a.t.run([&] { give_up_challenge(n.a.t.game, 2); });
+  };
+  n.b.t.types("A ");  // the bite; the More after the give-up
+  EXPECT_EQ(n.b.t.run([&] { check_challenge(n.b.t.game); }), std::nullopt);
+
+  EXPECT_TRUE(shows(n.b,
+                    "You inflict 2 HP of damage!\n\r\n\r\n\rWaiting for response....\n\r\n\r"
+                    "Your foe on node 1 gave up waiting for you.\n\r"))
+      << n.b.text();
+  EXPECT_TRUE(shows(n.b, "More..."));
+  EXPECT_EQ(n.a.t.read_file("NOCTRA.PLR"), before) << "nothing settled";
+  EXPECT_FALSE(n.b.has_mail());
+}
+
+// A challenge that comes while the vampire's main menu waits for its key is answered at
+// once, without a key, as the menu's next pass answers it.
+TEST(LiveFight, AChallengeThatComesWhileTheMenuWaitsIsAnsweredWithoutAKey) {
+  TwoNodes n;
+  std::optional<int64_t> sent_at;
+  std::optional<int64_t> seen_at;
+  kit::FakeClock& clock = n.b.t.clock;
+  n.b.turns->meanwhile = [&] {
+    if (!sent_at && shows(n.b, "]> ")) {
+      n.a.t.run([&] { send_challenge(n.a.t.game, 2); });
+      sent_at = clock.millis();
+    }
+    if (!seen_at && shows(n.b, "challenges you")) {
+      seen_at = clock.millis();
+      n.b.t.line->drop_carrier();  // the rest of the fight is not this test's
+    }
+  };
+  EXPECT_EQ(n.b.t.run([&] { main_menu(n.b.t.game); }), kit::kErrorlevelCarrierLost);
+
+  ASSERT_TRUE(sent_at && seen_at) << n.b.text();
+  EXPECT_LE(*seen_at - *sent_at, 1000);
+  EXPECT_TRUE(shows(n.b,
+                    "[$HEWFYPQXOK?]> \n\rWaiting for response...\n\r\n\rHelsing on node 1 "
+                    "challenges you to mortal combat!\n\r"))
+      << n.b.text();
 }
 
 }  // namespace

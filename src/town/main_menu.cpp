@@ -42,7 +42,14 @@ bool menu_pass(Game& game) {
   check_challenge(game);
   if (!game.expert_mode) send_menu_file(game);
   show_prompt(game);
-  const char pressed = game.door.get_answer(menu_key_set(is_vampire(game)) + "\n\r");
+  // A challenge that comes while the menu waits is answered at once, as the next pass
+  // answers it, so an idle player does not leave the challenger waiting for a key.
+  const char pressed = game.door.get_answer(menu_key_set(is_vampire(game)) + "\n\r",
+                                            [&game] { return challenge_waiting(game); });
+  if (pressed == '\0') {
+    game.door.printf("\n\r");
+    return false;
+  }
   game.door.printf("`grey`%c\n\r", pressed);
   const MenuKey* key = find_menu_key(pressed);
   // Enter (CR or LF) is the one accepted key outside the table: it acts as ?.

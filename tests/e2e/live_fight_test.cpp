@@ -1,8 +1,13 @@
 // Two real nodes fight live: a hunter on node 1 follows a vampire playing on node 2, who
-// answers from the main menu; they trade strikes to a fall, and the player file then
-// holds what both screens told.
+// answers from the main menu without a key; they trade strikes to a fall, and the player
+// file then holds what both screens told. A side whose door goes mid-fight (killed, hung
+// up, idle too long) is fought on as an absent player; a caller who hangs up while waiting
+// frees the node at once.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -53,6 +58,64 @@ std::vector<int> numbers_after(const std::string& text, const std::string& label
   return numbers;
 }
 
+constexpr const char* kWhen = "@2025-12-22 21:00:00";
+
+// From the main menu: follows the player of that handle up to the wait for the answer.
+::testing::AssertionResult challenge(e2e::ChildProcess& door, const std::string& handle) {
+  door.type("F");
+  if (auto shown = door.wait_for_output("Who do you want to follow?: "); !shown) return shown;
+  door.type(handle + "\r");
+  if (auto shown = door.wait_for_output("(Y/N) "); !shown) return shown;
+  door.type("Y");
+  return door.wait_for_output("Waiting for response...");
+}
+
+// Strikes at the next question of the fight.
+::testing::AssertionResult strike(e2e::ChildProcess& door) {
+  if (auto asked = door.wait_for_output("[Attack] "); !asked) return asked;
+  door.type("A");
+  return ::testing::AssertionSuccess();
+}
+
+// What the winner's screen said the victory brought.
+struct Spoils {
+  int experience;
+  long money;
+};
+std::optional<Spoils> spoils_shown(const std::string& screen) {
+  std::smatch found;
+  if (!std::regex_search(screen, found,
+                         std::regex("You survive and gain (\\d+) experience\\.\n\r"
+                                    "Going through their pockets, you find \\$(\\d+)\\."))) {
+    return std::nullopt;
+  }
+  return Spoils{std::stoi(found[1]), std::stol(found[2])};
+}
+
+// What the screen said the victory brought has moved between the records: a tenth of the
+// loser's experience and all the money on them, the loser left at 0 hit points.
+void expect_spoils_moved(const Spoils& spoils, const PlayerRecord& winner_before,
+                         const PlayerRecord& winner, const PlayerRecord& loser_before,
+                         const PlayerRecord& loser) {
+  EXPECT_EQ(spoils.experience, loser_before.experience / 10);
+  EXPECT_EQ(spoils.money, loser_before.on_hand);
+  EXPECT_EQ(winner.experience, winner_before.experience + spoils.experience);
+  EXPECT_EQ(loser.experience, loser_before.experience - spoils.experience);
+  EXPECT_EQ(winner.on_hand, winner_before.on_hand + spoils.money);
+  EXPECT_EQ(loser.on_hand, 0);
+  EXPECT_EQ(loser.hit_points, 0);
+}
+
+// From the main menu's prompt: quits, and the door ends as it should.
+::testing::AssertionResult quit_game(e2e::ChildProcess& door) {
+  door.type("QY");
+  if (auto shown = e2e::return_to_bbs(door); !shown) return shown;
+  if (const std::optional<int> status = door.wait_exit(); status != 0) {
+    return ::testing::AssertionFailure() << "the door ended with " << status.value_or(-1);
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(LiveFightEndToEnd, BothRecordsMatchWhatBothScreensShowed) {
   GameDir dir;
   const PlayerRecord hunter = fighter("Quincey Morris", "Quincey", false);
@@ -62,9 +125,10 @@ TEST(LiveFightEndToEnd, BothRecordsMatchWhatBothScreensShowed) {
   dir.seat_caller(2, "Lucy Westenra");
 
   const char* when = "@2025-12-22 21:00:00";
+  // Both start at once: their terminal queries take their time side by side.
   DoorProcess lucy(dir, e2e::at_time(when, e2e::with_args({"-N2"})));
-  ASSERT_TRUE(e2e::enter_main_menu(lucy));
   DoorProcess quincey(dir, e2e::at_time(when, e2e::with_args({"-N1"})));
+  ASSERT_TRUE(e2e::enter_main_menu(lucy));
   ASSERT_TRUE(e2e::enter_main_menu(quincey));
 
   quincey.type("F");
@@ -73,10 +137,8 @@ TEST(LiveFightEndToEnd, BothRecordsMatchWhatBothScreensShowed) {
   ASSERT_TRUE(quincey.wait_for_output("(Y/N) "));
   quincey.type("Y");
   ASSERT_TRUE(quincey.wait_for_output("Waiting for response..."));
-  ASSERT_TRUE(dir.exists("FITE0002.DAT"));
-  // Lucy's next pass of the menu finds the challenge; she acts first.
-  lucy.type("\r");
-  ASSERT_TRUE(lucy.wait_for_output("on node 1 challenges you to mortal combat!"));
+  // Lucy, idle at her menu's prompt, is challenged without a key; she acts first.
+  ASSERT_TRUE(lucy.wait_for_output("on node 1 challenges you to mortal combat!", 2.0));
 
   // Each side strikes whenever it is asked, until one falls.
   int asked_lucy = 0;
@@ -102,11 +164,8 @@ TEST(LiveFightEndToEnd, BothRecordsMatchWhatBothScreensShowed) {
   ASSERT_TRUE(quincey.wait_for_output("More..."));
   const std::string won = strip_codes(quincey.raw_output());
   const std::string lost = strip_codes(lucy.raw_output());
-  std::smatch gain;
-  ASSERT_TRUE(std::regex_search(won, gain,
-                                std::regex("You survive and gain (\\d+) experience\\.\n\r"
-                                           "Going through their pockets, you find \\$(\\d+)\\.")))
-      << won;
+  const std::optional<Spoils> spoils = spoils_shown(won);
+  ASSERT_TRUE(spoils) << won;
   EXPECT_EQ(asked_lucy, 2);
   EXPECT_EQ(asked_quincey, 2);
   EXPECT_EQ(count_of(lost, "They inflict 11 HP of damage!"), 2);
@@ -123,28 +182,159 @@ TEST(LiveFightEndToEnd, BothRecordsMatchWhatBothScreensShowed) {
   EXPECT_EQ(lucy.wait_exit(), 0);
   quincey.type(" ");
   ASSERT_TRUE(quincey.wait_for_output("24 moves left"));
-  quincey.type("QY");
-  ASSERT_TRUE(e2e::return_to_bbs(quincey));
-  EXPECT_EQ(quincey.wait_exit(), 0);
+  ASSERT_TRUE(quit_game(quincey));
 
   const std::vector<PlayerRecord> after = dir.players();
   ASSERT_EQ(after.size(), 2u);
-  const int gained = std::stoi(gain[1]);
-  const long found = std::stol(gain[2]);
-  EXPECT_EQ(gained, vampire.experience / 10);
-  EXPECT_EQ(found, vampire.on_hand);
-  EXPECT_EQ(after[0].experience, hunter.experience + gained);
-  EXPECT_EQ(after[1].experience, vampire.experience - gained);
-  EXPECT_EQ(after[0].on_hand, hunter.on_hand + found);
-  EXPECT_EQ(after[1].on_hand, 0);
+  expect_spoils_moved(*spoils, hunter, after[0], vampire, after[1]);
   EXPECT_EQ(after[0].hit_points, quincey_hit_points);
-  EXPECT_EQ(after[1].hit_points, 0);
   EXPECT_EQ(after[0].faith, hunter.faith + 1);
   EXPECT_EQ(after[1].thirst, vampire.thirst + 1);
   EXPECT_EQ(after[0].ammo_count, hunter.ammo_count - 2);
   EXPECT_EQ(after[0].moves, hunter.max_moves - 1);
   EXPECT_FALSE(dir.exists("FITE0001.DAT"));
   EXPECT_FALSE(dir.exists("FITE0002.DAT"));
+}
+
+// Quincey, a hunter on node 1, follows Lucy, a vampire on node 2, and is losing when his
+// door goes while it is his turn. Lucy's node sees it within two seconds and fights on
+// against his record as stored, with the hit points it counted for him, to his defeat.
+TEST(LiveFightEndToEnd, ALoserWhoseDoorGoesMidFightIsFoughtOnAndDefeated) {
+  struct Case {
+    const char* name;
+    bool hangs_up;  // else killed
+    int exit_status;
+    int16_t ammo_left;  // two stakes of the game's, after the live one was saved or not
+  };
+  for (const Case& c : {Case{"killed", false, 128 + SIGKILL, 8}, Case{"hangs up", true, 1, 7}}) {
+    SCOPED_TRACE(c.name);
+    GameDir dir;
+    const PlayerRecord hunter = fighter("Quincey Morris", "Quincey", false);
+    PlayerRecord vampire = fighter("Lucy Westenra", "Lucy", true);
+    vampire.hit_points = vampire.max_hit_points = 40;
+    vampire.thirst = 4;  // her bite does 4
+    dir.write_players({hunter, vampire});
+    dir.seat_caller(1, "Quincey Morris");
+    dir.seat_caller(2, "Lucy Westenra");
+    DoorProcess lucy(dir, e2e::at_time(kWhen, e2e::with_args({"-N2"})));
+    DoorProcess quincey(dir, e2e::at_time(kWhen, e2e::with_args({"-N1"})));
+    ASSERT_TRUE(e2e::enter_main_menu(lucy));
+    ASSERT_TRUE(e2e::enter_main_menu(quincey));
+    ASSERT_TRUE(challenge(quincey, "Lucy"));
+    ASSERT_TRUE(lucy.wait_for_output("on node 1 challenges you to mortal combat!", 2.0));
+
+    ASSERT_TRUE(strike(lucy));     // Quincey 9 -> 5
+    ASSERT_TRUE(strike(quincey));  // Lucy 40 -> 29
+    ASSERT_TRUE(strike(lucy));     // Quincey 5 -> 1
+    ASSERT_TRUE(quincey.wait_for_output("[Attack] "));
+    if (c.hangs_up) {
+      quincey.hang_up();
+    } else {
+      ASSERT_EQ(::kill(quincey.pid(), SIGKILL), 0);
+    }
+    ASSERT_TRUE(lucy.wait_for_output(
+        "Your foe on node 1 is gone; you fight on against what they left behind.", 2.0));
+    EXPECT_EQ(quincey.wait_exit(), c.exit_status);
+    ASSERT_TRUE(strike(lucy));  // his record's stake came first; her bite fells him
+    ASSERT_TRUE(lucy.wait_for_output("More..."));
+    const std::string won = strip_codes(lucy.raw_output());
+    const std::optional<Spoils> spoils = spoils_shown(won);
+    ASSERT_TRUE(spoils) << won;
+    EXPECT_EQ(numbers_after(won, " Your Hit Points: "), (std::vector<int>{40, 29, 18}));
+    EXPECT_EQ(numbers_after(won, "Their Hit Points: "), (std::vector<int>{9, 5, 1}));
+    const std::string last_round = won.substr(won.rfind(" Your Hit Points: "));
+    EXPECT_EQ(numbers_after(last_round, "They inflict "), (std::vector<int>{11}));
+    const int lucy_hit_points = 18 - 11;
+    lucy.type(" ");
+    ASSERT_TRUE(lucy.wait_for_output("]> "));
+    ASSERT_TRUE(quit_game(lucy));
+
+    const std::vector<PlayerRecord> after = dir.players();
+    ASSERT_EQ(after.size(), 2u);
+    expect_spoils_moved(*spoils, vampire, after[1], hunter, after[0]);
+    EXPECT_EQ(after[1].hit_points, lucy_hit_points);
+    EXPECT_EQ(after[0].faith, hunter.faith - 1);
+    EXPECT_EQ(after[1].thirst, vampire.thirst - 1);
+    EXPECT_EQ(text_of(after[0].last_attacker), "Lucy");
+    EXPECT_EQ(after[0].ammo_count, c.ammo_left);
+    EXPECT_FALSE(dir.exists("FITE0001.DAT"));
+    EXPECT_FALSE(dir.exists("FITE0002.DAT"));
+  }
+}
+
+// A caller who hangs up while waiting for the foe's answer, keys typed meanwhile still
+// unread, as a BBS hands the door the end of its input: the door ends and the node is free
+// within a second.
+TEST(LiveFightEndToEnd, ACallerWhoHangsUpWhileWaitingFreesTheNodeAtOnce) {
+  GameDir dir;
+  dir.write_players(
+      {fighter("Quincey Morris", "Quincey", false), fighter("Lucy Westenra", "Lucy", true)});
+  dir.seat_caller(1, "Quincey Morris");
+  dir.seat_caller(2, "Lucy Westenra");
+  DoorProcess lucy(dir, e2e::at_time(kWhen, e2e::with_args({"-N2"})));
+  e2e::RunOptions options = e2e::at_time(kWhen, e2e::with_args({"-N1"}));
+  options.clock_speed = 1;
+  e2e::StdioDoor quincey(dir, options);
+  ASSERT_TRUE(e2e::enter_main_menu(lucy));
+  lucy.type("Y");  // at her character sheet she does not answer
+  ASSERT_TRUE(lucy.wait_for_output("More..."));
+  ASSERT_TRUE(e2e::enter_main_menu(quincey));
+  ASSERT_TRUE(challenge(quincey, "Lucy"));
+  quincey.type("x");
+  quincey.pump(300);
+  ASSERT_TRUE(dir.exists("NODE0001.DAT"));
+  const auto hung_up = std::chrono::steady_clock::now();
+  quincey.hang_up();
+  EXPECT_EQ(quincey.wait_exit(1.0), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - hung_up, std::chrono::seconds(1));
+  EXPECT_FALSE(dir.exists("NODE0001.DAT"));
+}
+
+// Lucy stays silent at her turn until her own door sends her back for idling; Quincey's
+// wait for her is not idling of his: he is neither warned nor sent back, and fights on
+// against her record before his own limit would have come. Both doors' clocks run ten
+// times faster here, with a limit of 40 seconds on both nodes.
+TEST(LiveFightEndToEnd, ASilentFoeIsGivenUpWhileTheOneWaitingIsNotIdle) {
+  GameDir dir;
+  PlayerRecord vampire = fighter("Lucy Westenra", "Lucy", true);
+  vampire.hit_points = vampire.max_hit_points = 40;
+  dir.write_players({fighter("Quincey Morris", "Quincey", false), vampire});
+  dir.seat_caller(1, "Quincey Morris");
+  dir.seat_caller(2, "Lucy Westenra");
+  for (int node : {1, 2}) {
+    dir.write_config(node, {"BBSDir bbs" + std::to_string(node), "SystemName The Rainy City",
+                            "InactivityTimeout 40"});
+  }
+  const auto fast = [](const char* node) {
+    e2e::RunOptions options = e2e::at_time(kWhen, e2e::with_args({node}));
+    options.clock_speed = 10;
+    return options;
+  };
+  DoorProcess lucy(dir, fast("-N2"));
+  DoorProcess quincey(dir, fast("-N1"));
+  ASSERT_TRUE(e2e::enter_main_menu(lucy));
+  ASSERT_TRUE(e2e::enter_main_menu(quincey));
+  ASSERT_TRUE(challenge(quincey, "Lucy"));
+  ASSERT_TRUE(lucy.wait_for_output("on node 1 challenges you to mortal combat!"));
+  ASSERT_TRUE(strike(lucy));
+  ASSERT_TRUE(strike(quincey));
+
+  ASSERT_TRUE(lucy.wait_for_output("No key pressed for too long."));
+  EXPECT_EQ(lucy.wait_exit(), 4);
+  ASSERT_TRUE(quincey.wait_for_output(
+      "Your foe on node 2 is gone; you fight on against what they left behind."));
+  ASSERT_TRUE(quincey.wait_for_output("[Attack] "));
+  // A dot a second of his door's clock: he waited past the point where his own limit
+  // would have warned him, and was let go at about hers, not at the end of a full wait.
+  const std::string seen = strip_codes(quincey.raw_output());
+  const auto gone = seen.find("Your foe on node 2 is gone");
+  const auto wait = seen.rfind("Waiting for response...", gone) + 23;
+  const int seconds = count_of(seen.substr(wait, gone - wait), ".");
+  EXPECT_GE(seconds, 30);
+  EXPECT_LE(seconds, 45);
+  EXPECT_EQ(count_of(quincey.raw_output(), "Are you still there?"), 0);
+  EXPECT_EQ(count_of(quincey.raw_output(), "No key pressed for too long."), 0);
+  EXPECT_TRUE(quincey.running());
 }
 
 }  // namespace
