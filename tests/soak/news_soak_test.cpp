@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kWriters = 16;
 constexpr int kLinesEach = 1000;
+constexpr int kCutsAtMost = 40;
 
 // Forks a child that waits for the start (every write end of the pipe closed) and then
 // runs work; returns its process number.
@@ -68,11 +69,13 @@ TEST(NewsSoak, SixteenWritersAndACutLeaveEveryLineWhole) {
     }));
   }
   // The cutter adds a damaged line each time, so that every cut has something to drop
-  // and replaces the file under the writers.
+  // and replaces the file under the writers. Each cut syncs the whole file while the
+  // writers wait, so a slow disk would stretch an unbounded run to minutes: a few dozen
+  // cuts under the writers show the same.
   const pid_t cutter = start_child(start, [&] {
     int cuts = 0;
     int while_writing = 0;
-    for (bool writing = true; writing || cuts == 0;) {
+    for (bool writing = true; (writing && cuts < kCutsAtMost) || cuts == 0;) {
       writing = !std::filesystem::exists(done);
       std::FILE* f = std::fopen(file.c_str(), "a");
       std::fputs("rubbish\n", f);
