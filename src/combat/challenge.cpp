@@ -9,10 +9,10 @@
 #include "combat/player_fight.h"
 #include "game/game.h"
 #include "kit/markup.h"
+#include "players/file_claim.h"
 #include "players/find_other.h"
 #include "players/player_file.h"
 #include "players/presence.h"
-#include "players/presence_claim.h"
 
 namespace {
 

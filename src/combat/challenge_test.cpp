@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "players/file_claim.h"
 #include "players/node_claim.h"
 #include "players/presence.h"
-#include "players/presence_claim.h"
 #include "support/combat_support.h"
 #include "support/test_game.h"
 
@@ -28,10 +28,10 @@ struct Challenger {
   }
   // Node 2 runs: a copy holds its presence file.
   void node_2_runs() {
-    ASSERT_EQ(node2.claim(t.path("NODE0002.DAT")), PresenceClaim::Outcome::Claimed);
+    ASSERT_EQ(node2.claim(t.path("NODE0002.DAT")), FileClaim::Outcome::Claimed);
   }
   TestGame t;
-  PresenceClaim node2;
+  FileClaim node2;
 };
 
 TEST(ChallengeNode, ANodeThatDoesNotAnswerIsToldAndItsChallengeTakenBack) {
@@ -92,7 +92,7 @@ TEST(ChallengeNode, AGiveUpTellsANodeThatTookTheChallengeAndTouchesNoOtherMessag
 // Node 2's caller, with the challenger at slot 0 of the player file, playing on node 1.
 struct Challenged {
   explicit Challenged(std::string_view challenger = "Helsing") {
-    EXPECT_EQ(node1.claim(t.path("NODE0001.DAT")), PresenceClaim::Outcome::Claimed);
+    EXPECT_EQ(node1.claim(t.path("NODE0001.DAT")), FileClaim::Outcome::Claimed);
     t.game.node_number = 2;
     t.write_players({make_player("Jonathan", challenger), make_player("Lucy", "Fang", true)});
     t.game.current = make_player("Lucy", "Fang", true);
@@ -106,7 +106,7 @@ struct Challenged {
     ASSERT_EQ(::utime(t.path("FITE0002.DAT").c_str(), &times), 0);
   }
   TestGame t;
-  PresenceClaim node1;
+  FileClaim node1;
 };
 
 TEST(CheckChallenge, NothingWaitingShowsNothing) {

@@ -134,8 +134,8 @@ TEST(FollowPlayer, EscapeLeavesBothRecordsUntouched) {
 TEST(FollowPlayer, AnOnlineTargetWhoseNodeDoesNotAnswerSettlesNothing) {
   TestGame t;
   Sides s = seat_two(t, false);
-  PresenceClaim node_2;  // a door that runs but never reads its messages
-  ASSERT_EQ(node_2.claim(t.path(presence_file_name(2))), PresenceClaim::Outcome::Claimed);
+  FileClaim node_2;  // a door that runs but never reads its messages
+  ASSERT_EQ(node_2.claim(t.path(presence_file_name(2))), FileClaim::Outcome::Claimed);
   ASSERT_TRUE(node_2.write("1"));
   ASSERT_EQ(node_of_slot(t.game, 1), 2);
   t.types("Carmilla\rY");

@@ -17,10 +17,10 @@
 #include "kit/door_kit.h"
 #include "kit/markup.h"
 #include "output/screen_helpers.h"
+#include "players/file_claim.h"
 #include "players/news_file.h"
 #include "players/player_file.h"
 #include "players/presence.h"
-#include "players/presence_claim.h"
 
 namespace {
 

@@ -45,8 +45,7 @@ void win_player_fight(Game& game, std::optional<FightWay> way) {
     me.faith = devotion_up(me.faith);
     them.thirst = devotion_up(them.thirst);
   }
-  save_current_player(game);
-  save_other_player(game);
+  save_both_players(game);
   tell_fight(game, way, true, gain, taken);
   pause_more(game);
 }
@@ -66,8 +65,7 @@ void win_player_fight(Game& game, std::optional<FightWay> way) {
   them.on_hand = add_saturated(them.on_hand, int64_t{me.on_hand});
   them.hit_points = them.max_hit_points;
   take_defeat(me);
-  save_current_player(game);
-  save_other_player(game);
+  save_both_players(game);
   tell_fight(game, way, false, before.experience - me.experience, before.on_hand);
   leave_for_dead(game);
 }

@@ -1,5 +1,5 @@
 // Settling a fight between two players, in the streets or live between two nodes: the
-// winner's gains, the loser's losses, both records saved.
+// winner's gains, the loser's losses, both records saved as one update.
 #pragma once
 
 struct Game;

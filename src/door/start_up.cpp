@@ -113,7 +113,8 @@ void start_up(Game& game, int argc, const char* const* argv) {
   settle_terminal(game);
   show_intro(game);
   seed_random(game);
-  run_maintenance(game);
+  // What it could not do is in the log; the call goes on with the file as it was.
+  (void)run_maintenance(game);
   run_daily_work(game);
   title_menu(game);
   exit_to_bbs(game);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "door/kit_hooks.h"
+#include "players/file_claim.h"
 #include "players/node_claim.h"
 #include "players/presence.h"
-#include "players/presence_claim.h"
 #include "support/test_game.h"
 
 namespace {
@@ -83,8 +83,8 @@ TEST_F(NodeClaim, FreeNodeGetsAnEmptyFileRemovedAtExit) {
 
 TEST_F(NodeClaim, NodeHeldByARunningCopyShowsConflictAndLeavesTheFile) {
   t.game.node_number = 3;
-  PresenceClaim running;  // another copy on node 3, in the game at slot 7
-  ASSERT_EQ(running.claim(t.path("NODE0003.DAT")), PresenceClaim::Outcome::Claimed);
+  FileClaim running;  // another copy on node 3, in the game at slot 7
+  ASSERT_EQ(running.claim(t.path("NODE0003.DAT")), FileClaim::Outcome::Claimed);
   ASSERT_TRUE(running.write("7"));
   t.types("x");
   EXPECT_EQ(t.run([&] { claim_node(t.game); }), 0);
@@ -124,8 +124,8 @@ TEST_F(NodeClaim, FileNoRunningCopyHoldsIsTakenOverAndLogged) {
 }
 
 TEST_F(NodeClaim, ConflictLeavesTheFileEvenWhenTheLineDrops) {
-  PresenceClaim running;
-  ASSERT_EQ(running.claim(t.path("NODE0001.DAT")), PresenceClaim::Outcome::Claimed);
+  FileClaim running;
+  ASSERT_EQ(running.claim(t.path("NODE0001.DAT")), FileClaim::Outcome::Claimed);
   t.line->drop_carrier();
   EXPECT_TRUE(t.run([&] { claim_node(t.game); }).has_value());
   EXPECT_TRUE(t.exists("NODE0001.DAT"));
@@ -155,17 +155,17 @@ TEST_F(NodeClaim, BeforeExitRemovesOnlyWhatThisCopyHolds) {
   EXPECT_EQ(t.read_file("NODE0001.DAT"), "6");
 }
 
-TEST(PresenceClaim, HeldUntilReleasedOrGone) {
+TEST(FileClaim, HeldUntilReleasedOrGone) {
   TempDir dir;
   const auto path = dir.path() / "NODE0002.DAT";
   {
-    PresenceClaim first;
-    ASSERT_EQ(first.claim(path), PresenceClaim::Outcome::Claimed);
-    PresenceClaim second;
-    EXPECT_EQ(second.claim(path), PresenceClaim::Outcome::HeldByOther);
+    FileClaim first;
+    ASSERT_EQ(first.claim(path), FileClaim::Outcome::Claimed);
+    FileClaim second;
+    EXPECT_EQ(second.claim(path), FileClaim::Outcome::HeldByOther);
     EXPECT_FALSE(second.held());
-    PresenceClaim moved = std::move(first);
-    EXPECT_EQ(second.claim(path), PresenceClaim::Outcome::HeldByOther) << "the move keeps it";
+    FileClaim moved = std::move(first);
+    EXPECT_EQ(second.claim(path), FileClaim::Outcome::HeldByOther) << "the move keeps it";
     EXPECT_TRUE(std::filesystem::exists(path));
   }
   EXPECT_FALSE(std::filesystem::exists(path)) << "the destructor gives it up";

@@ -10,9 +10,9 @@
 #include "game/combat_message.h"
 #include "kit/door_kit.h"
 #include "output/random.h"
+#include "players/file_claim.h"
 #include "players/file_system.h"
 #include "players/player_record.h"
-#include "players/presence_claim.h"
 
 // The game's version, shown on its title screens and by --version; set by the build.
 inline constexpr const char* kVersion = NOCTRA_VERSION;
@@ -64,5 +64,5 @@ struct Game {
   bool fight_unsaved = false;
 
   // This node's presence file, held while the door runs.
-  PresenceClaim presence;
+  FileClaim presence;
 };

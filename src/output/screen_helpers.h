@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 struct Game;
 
@@ -21,3 +22,6 @@ std::string today_stamp(Game& game);
 std::tm local_today(Game& game);
 // The same stamp for the local date of any moment.
 std::string stamp_of(std::time_t when);
+// Whether text is a stamp as today_stamp writes it: MM-DD-YY of a real date, the year
+// counted from 1900 (three digits from 2000 on).
+bool valid_stamp(std::string_view text);

@@ -19,9 +19,26 @@ void log_file_failure(Game& game, const FileFailure& failure, std::string_view c
   log_line(game, "file error: " + describe(failure) + "; " + std::string(consequence));
 }
 
-void give_up_on_file(Game& game, const FileFailure& failure, const char* line, FileLock& lock) {
+namespace {
+
+void tell(Game& game, const FileFailure& failure, const char* line) {
   log_line(game, "file error: " + describe(failure));
   game.door.printf("%s", line);
-  lock.release();
+}
+
+[[noreturn]] void leave(Game& game) {
   exit_to_bbs(game, kit::kErrorlevelFileError, kit::ExitReason::FileError);
+}
+
+}  // namespace
+
+void give_up_on_file(Game& game, const FileFailure& failure, const char* line, FileLock& lock) {
+  tell(game, failure, line);
+  lock.release();
+  leave(game);
+}
+
+void give_up_on_file(Game& game, const FileFailure& failure, const char* line) {
+  tell(game, failure, line);
+  leave(game);
 }

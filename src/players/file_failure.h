@@ -25,3 +25,5 @@ void log_file_failure(Game& game, const FileFailure& failure, std::string_view c
 // the way exit_to_bbs ends it, with kit::kErrorlevelFileError.
 [[noreturn]] void give_up_on_file(Game& game, const FileFailure& failure, const char* line,
                                   FileLock& lock);
+// The same where no lock is held (the lock itself could not be had).
+[[noreturn]] void give_up_on_file(Game& game, const FileFailure& failure, const char* line);

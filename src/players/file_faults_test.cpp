@@ -21,11 +21,17 @@ struct Operation {
   void (*run)(Game&);
 };
 
+// A caller with no record yet.
+void append(Game& game) {
+  set_text(game.current.bbs_name, "newcomer");
+  (void)append_current_player(game);
+}
+
 const Operation kSaves[] = {
     {"save current", save_current_player},
     {"save other", save_other_player},
     {"delete", delete_current_player},
-    {"append", append_current_player},
+    {"append", append},
     {"transfer", [](Game& g) { (void)transfer_to_other_bank(g, 40); }},
 };
 
@@ -49,33 +55,11 @@ const Failure kFailures[] = {
     {"read, I/O error", FileOp::Read, 1, Fault::IoError, 1},
 };
 
-class SaveFaults : public TestGame {
- public:
-  SaveFaults() {
-    PlayerRecord me = make_player("me", "Me");
-    me.bank = 100;
-    PlayerRecord other = make_player("other", "Other");
-    other.bank = 5;
-    write_players({me, other});
-    before = read_file("NOCTRA.PLR");
-    game.current = me;
-    game.current.experience = 999;
-    game.current_slot = 0;
-    game.current_bank_on_disk = 100;
-    game.other = other;
-    game.other.experience = 888;
-    game.other_slot = 1;
-    game.file_system = &files;
-  }
-  FaultyFileSystem files;
-  std::string before;
-};
-
 TEST(SaveFaults, EveryFailedSaveTellsTheCallerAndLeavesTheFileAsItWas) {
   for (const Operation& operation : kSaves) {
     for (const Failure& failure : kFailures) {
       SCOPED_TRACE(std::string(operation.name) + ", " + failure.name);
-      SaveFaults t;
+      TwoPlayers t;
       t.files.fail(failure.op, "NOCTRA.PLR", failure.nth, failure.fault, failure.times);
       t.types(" ");
       const auto ended = t.run([&] { operation.run(t.game); });
@@ -105,15 +89,15 @@ TEST(SaveFaults, EachOperationMeetsTheFailuresThatMatterToIt) {
   const Case cases[] = {
       {"save current", save_current_player, 1, true},
       {"save other", save_other_player, 1, false},
-      {"append", append_current_player, 1, false},
+      {"append", append, 1, false},
       {"transfer", [](Game& g) { (void)transfer_to_other_bank(g, 40); }, 2, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SaveFaults t;
+    TwoPlayers t;
     t.files.fail(FileOp::Write, "NOCTRA.PLR", c.writes, Fault::NoSpace);
     t.types(" ");
     EXPECT_EQ(t.run([&] { c.run(t.game); }), kit::kErrorlevelFileError) << "the last write fails";
-    SaveFaults read;
+    TwoPlayers read;
     read.files.fail(FileOp::Read, "NOCTRA.PLR", 1, Fault::IoError);
     read.types(" ");
     EXPECT_EQ(read.run([&] { c.run(read.game); }).has_value(), c.reads_first);
@@ -121,7 +105,7 @@ TEST(SaveFaults, EachOperationMeetsTheFailuresThatMatterToIt) {
 }
 
 TEST(SaveFaults, AFailedDebitTakesBackTheCredit) {
-  SaveFaults t;
+  TwoPlayers t;
   t.files.fail(FileOp::Write, "NOCTRA.PLR", 2, Fault::ShortWrite, kEveryCallAfter);
   t.types(" ");
   EXPECT_EQ(t.run([&] { (void)transfer_to_other_bank(t.game, 40); }), kit::kErrorlevelFileError);
@@ -130,11 +114,11 @@ TEST(SaveFaults, AFailedDebitTakesBackTheCredit) {
 }
 
 TEST(SaveFaults, AFailedAppendLeavesNoPartOfTheRecord) {
-  SaveFaults t;
+  TwoPlayers t;
   t.files.fail(FileOp::Write, "NOCTRA.PLR", 1, Fault::ShortWrite, kEveryCallAfter);
   t.types(" ");
   t.game.current = make_player("new", "New");
-  EXPECT_EQ(t.run([&] { append_current_player(t.game); }), kit::kErrorlevelFileError);
+  EXPECT_EQ(t.run([&] { append(t.game); }), kit::kErrorlevelFileError);
   EXPECT_EQ(t.read_file("NOCTRA.PLR").size(), 2u * 172);
 }
 
@@ -154,7 +138,7 @@ TEST(SaveFaults, AFailedSaveIsLoggedWithItsFileSlotAndReason) {
        "file error: write NOCTRA.PLR at slot 0: No space left on device"},
       {"save other, I/O error", save_other_player, FileOp::Write, 1, Fault::IoError,
        "file error: write NOCTRA.PLR at slot 1: Input/output error"},
-      {"append, half written", append_current_player, FileOp::Write, 1, Fault::ShortWrite,
+      {"append, half written", append, FileOp::Write, 1, Fault::ShortWrite,
        "file error: write NOCTRA.PLR at slot 2: No space left on device"},
       {"transfer, the debit", [](Game& g) { (void)transfer_to_other_bank(g, 40); }, FileOp::Write,
        2, Fault::IoError, "file error: write NOCTRA.PLR at slot 0: Input/output error"},
@@ -169,7 +153,7 @@ TEST(SaveFaults, AFailedSaveIsLoggedWithItsFileSlotAndReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SaveFaults t;
+    TwoPlayers t;
     t.files.fail(c.op, "NOCTRA.PLR", c.nth, c.fault, kEveryCallAfter);
     t.types(" ");
     EXPECT_EQ(t.run([&] { c.run(t.game); }), kit::kErrorlevelFileError);
@@ -181,11 +165,11 @@ TEST(SaveFaults, AFailedSaveIsLoggedWithItsFileSlotAndReason) {
 }
 
 TEST(SaveFaults, AFullFileIsLoggedAsSuch) {
-  SaveFaults t;
+  TwoPlayers t;
   std::string full(32768 * kPlayerRecordSize, '\0');
   t.write_file("NOCTRA.PLR", full);
   t.types(" ");
-  EXPECT_EQ(t.run([&] { append_current_player(t.game); }), kit::kErrorlevelFileError);
+  EXPECT_EQ(t.run([&] { append(t.game); }), kit::kErrorlevelFileError);
   EXPECT_NE(t.text().find("Player Data File Full -- Inform SysOp\n\r"), std::string::npos);
   EXPECT_NE(
       t.read_file("DOOR.LOG").find("file error: append NOCTRA.PLR at slot 32768: File too large"),
@@ -212,37 +196,11 @@ TEST(SaveFaults, FailuresTheCallGoesOnAfterAreLogged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SaveFaults t;
+    TwoPlayers t;
     t.game.node_number = 1;
     t.files.fail(c.op, c.file, 1, Fault::IoError, kEveryCallAfter);
     EXPECT_EQ(t.run([&] { c.run(t.game); }), std::nullopt);
     EXPECT_NE(t.read_file("DOOR.LOG").find(c.logged), std::string::npos) << t.read_file("DOOR.LOG");
-  }
-}
-
-TEST(SaveFaults, TheLockThatCannotBeTakenOrDroppedDelaysButBlocksNothing) {
-  for (const Fault fault : {Fault::NoSpace, Fault::IoError, Fault::Denied}) {
-    SCOPED_TRACE(static_cast<int>(fault));
-    SaveFaults t;
-    // No lock file can be made: the save goes on, as the lock never fails.
-    t.files.fail(FileOp::Open, "NOCTRA.PLX", 1, fault);
-    save_current_player(t.game);
-    EXPECT_EQ(t.record(0).experience, 999);
-    EXPECT_FALSE(lock_present(t));
-
-    // A lock file that cannot be removed is taken over by the next access after the
-    // ten waits, which removes it.
-    t.files.fail(FileOp::Unlink, "NOCTRA.PLX", t.files.calls(FileOp::Unlink, "NOCTRA.PLX") + 1,
-                 fault);
-    save_other_player(t.game);
-    EXPECT_TRUE(lock_present(t));
-    const int64_t waited = t.clock.waited_ms();
-    t.game.current.level = 7;
-    save_current_player(t.game);
-    EXPECT_GE(t.clock.waited_ms() - waited, 9800);
-    EXPECT_EQ(t.record(0).level, 7);
-    EXPECT_EQ(t.record(1).experience, 888);
-    EXPECT_FALSE(lock_present(t));
   }
 }
 

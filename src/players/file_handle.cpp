@@ -1,5 +1,7 @@
 #include "players/file_handle.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <type_traits>
 
@@ -80,4 +82,9 @@ bool FileHandle::write_all(const void* bytes, std::size_t size) const {
     return files_->write(fd_, advanced(bytes, from), size - from);
   });
   return all_of(done, size, EIO);
+}
+
+bool sync_directory(FileSystem& files, const std::filesystem::path& dir) {
+  FileHandle handle = FileHandle::open(files, dir, O_RDONLY | O_DIRECTORY);
+  return handle.is_open() && files.fsync(handle.fd()) == 0;
 }

@@ -52,3 +52,7 @@ class FileHandle {
   FileSystem* files_ = &real_file_system();
   int fd_ = -1;
 };
+
+// Puts the directory's entries on disk, so a file renamed into place there keeps its new
+// name after a power cut. False when that could not be done.
+bool sync_directory(FileSystem& files, const std::filesystem::path& dir);

@@ -1,21 +1,31 @@
-// The lock file protocol: NOCTRA.PLX exists while one node works on NOCTRA.PLR. Every
-// read or write of a shared file is made while its lock is held.
+// The lock file protocol: NOCTRA.PLX exists while one copy works on NOCTRA.PLR, and the
+// copy that made it holds it under an open file description's lock for as long as it
+// works. Every read or write of a shared file is made while its lock is held.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "players/file_claim.h"
+
 struct Game;
 
-// Waits until the lock of name (its last letter made X) can be created, taking over one
-// that has not been let go in ten seconds.
-void lock_file(Game& game, std::string_view name);
-void unlock_file(Game& game, std::string_view name);
+// The caller's line when a lock cannot be had and nothing else is said: the line of a
+// write to the player file that cannot be made.
+inline constexpr const char* kLockFailedLine =
+    "`white`Player Data File Not Found -- Inform SysOp\n\r";
 
 // Holds the lock of a shared file for one operation; released on every way out.
+// Taking it waits while a running copy holds the lock, taking over a lock file that no
+// running copy holds (a copy that died left it). When the lock cannot be had, the call
+// ends as a file the game gives up on ends it (the log says why, errorlevel 10) and
+// nothing is read or written: a running holder kept it for ten seconds (the caller is
+// told the file is busy), or the lock file cannot be made at all (the caller gets
+// failed_line). Taking the player file's lock also finishes, before anything else, an
+// update of several records that a holder which died midway left in its journal.
 class FileLock {
  public:
-  FileLock(Game& game, std::string_view name);
+  FileLock(Game& game, std::string_view name, const char* failed_line = kLockFailedLine);
   ~FileLock() { release(); }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
@@ -24,5 +34,8 @@ class FileLock {
  private:
   Game& game_;
   std::string name_;
-  bool held_ = true;
+  FileClaim claim_;
 };
+
+// The name of name's lock file: its last letter made X (NOCTRA.PLR: NOCTRA.PLX).
+std::string lock_name(std::string_view name);

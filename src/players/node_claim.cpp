@@ -8,9 +8,9 @@
 #include "kit/markup.h"
 #include "output/game_log.h"
 #include "output/screen_helpers.h"
+#include "players/file_claim.h"
 #include "players/player_file.h"
 #include "players/presence.h"
-#include "players/presence_claim.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ namespace {
 
 void claim_node(Game& game) {
   const std::string name = presence_file_name(game.node_number);
-  using Outcome = PresenceClaim::Outcome;
+  using Outcome = FileClaim::Outcome;
   switch (game.presence.claim(game.files(), game.path(name))) {
     case Outcome::Claimed:
       return;

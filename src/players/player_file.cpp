@@ -9,8 +9,10 @@
 #include <limits>
 
 #include "game/game.h"
+#include "output/game_log.h"
 #include "players/file_failure.h"
 #include "players/file_lock.h"
+#include "players/journal.h"
 #include "players/player_io.h"
 #include "players/presence.h"
 
@@ -34,13 +36,15 @@ int32_t clamp32(int64_t value) {
 
 // A transfer another node's ATM made into this player's bank while they were online
 // would otherwise be overwritten by the copy held here. False when the stored record
-// is there but cannot be read: writing blind could undo such a transfer.
+// is there but cannot be read: writing blind could undo such a transfer. The stored
+// bank counts as read from then on.
 bool keep_bank_changes(Game& game, const FileHandle& file) {
   const auto stored = read_record(file, game.current_slot);
   if (!stored) return record_count(file) <= game.current_slot;
   if (text_of(stored->bbs_name) != text_of(game.current.bbs_name)) return true;
   const int64_t change = int64_t{stored->bank} - game.current_bank_on_disk;
   game.current.bank = clamp32(int64_t{game.current.bank} + change);
+  game.current_bank_on_disk = stored->bank;
   return true;
 }
 
@@ -67,6 +71,23 @@ bool same_character(const PlayerRecord& a, const PlayerRecord& b) {
   return text_of(a.bbs_name) == text_of(b.bbs_name) && text_of(a.handle) == text_of(b.handle);
 }
 
+// The record at slot as stored now, or nothing when the slot lies past the file's end.
+std::optional<PlayerRecord> stored_at(Game& game, FileLock& lock, const FileHandle& file,
+                                      int16_t slot) {
+  auto stored = read_record(file, slot);
+  if (!stored && record_count(file) > slot) give_up(game, lock, "read", slot);
+  return stored;
+}
+
+void write_or_give_up(Game& game, FileLock& lock, const FileHandle& file,
+                      std::span<const SlotWrite> writes, const PlayerRecord& current_before) {
+  if (auto failed = write_together(game, file, writes)) {
+    game.current = current_before;
+    give_up_on_file(game, *failed, kWriteFailed, lock);
+  }
+  game.current_bank_on_disk = game.current.bank;
+}
+
 }  // namespace
 
 void save_current_player(Game& game) {
@@ -85,45 +106,53 @@ void save_other_player(Game& game) {
   close_written(game, lock, file);
 }
 
+void save_both_players(Game& game) {
+  FileLock lock(game, kPlayerFile);
+  FileHandle file = open_for_writing(game, lock);
+  const PlayerRecord before = game.current;
+  if (!keep_bank_changes(game, file)) give_up(game, lock, "read", game.current_slot);
+  std::vector<SlotWrite> writes{{game.current_slot, game.current}};
+  const auto stored = stored_at(game, lock, file, game.other_slot);
+  if (stored && same_character(*stored, game.other)) {
+    game.other.bank = stored->bank;
+    writes.push_back({game.other_slot, game.other});
+  } else {
+    log_line(game, "slot " + std::to_string(game.other_slot) + " no longer holds " +
+                       std::string(text_of(game.other.handle)) +
+                       ": the fight is saved for the current player alone");
+  }
+  write_or_give_up(game, lock, file, writes, before);
+  close_written(game, lock, file);
+}
+
 Credit transfer_to_other_bank(Game& game, int32_t amount) {
   FileLock lock(game, kPlayerFile);
   FileHandle file = open_for_writing(game, lock);
-  auto stored = read_record(file, game.other_slot);
-  if (!stored && record_count(file) > game.other_slot) give_up(game, lock, "read", game.other_slot);
+  auto stored = stored_at(game, lock, file, game.other_slot);
   if (!stored || !same_character(*stored, game.other)) return Credit::Gone;
   const int64_t sum = int64_t{stored->bank} + amount;
   if (sum > std::numeric_limits<int32_t>::max()) return Credit::TooMuch;
-  const SlotUndo undo_credit(file, game.other_slot);
-  stored->bank = static_cast<int32_t>(sum);
-  if (!write_record_or_undo(file, game.other_slot, *stored)) {
-    give_up(game, lock, "write", game.other_slot);
-  }
-  // The debit under the same lock: if it cannot be written, neither is the credit, so no
-  // money is made.
   const PlayerRecord before = game.current;
+  if (!keep_bank_changes(game, file)) give_up(game, lock, "read", game.current_slot);
+  if (game.current.bank < amount) return Credit::Short;
+  stored->bank = static_cast<int32_t>(sum);
   game.current.bank = static_cast<int32_t>(game.current.bank - amount);
-  const char* failed = nullptr;
-  if (!keep_bank_changes(game, file)) {
-    failed = "read";
-  } else if (!write_record_or_undo(file, game.current_slot, game.current)) {
-    failed = "write";
-  }
-  if (failed) {
-    const int error = errno;
-    undo_credit.restore();
-    game.current = before;
-    errno = error;
-    give_up(game, lock, failed, game.current_slot);
-  }
-  game.current_bank_on_disk = game.current.bank;
+  const SlotWrite writes[] = {{game.other_slot, *stored}, {game.current_slot, game.current}};
+  write_or_give_up(game, lock, file, writes, before);
   close_written(game, lock, file);
   game.other = *stored;
   return Credit::Done;
 }
 
-void append_current_player(Game& game) {
+Appended append_current_player(Game& game) {
   FileLock lock(game, kPlayerFile);
   FileHandle file = open_for_writing(game, lock);
+  // Looked for again under the lock that the append is made under: the same caller on
+  // another node may have made their character since this node looked.
+  PlayerRecord made_elsewhere;
+  if (find_caller(file, text_of(game.current.bbs_name), made_elsewhere) >= 0) {
+    return Appended::AlreadyThere;
+  }
   const int64_t slot = record_count(file);
   if (slot > std::numeric_limits<int16_t>::max()) {
     errno = EFBIG;  // no slot number names a record past the last one
@@ -136,6 +165,7 @@ void append_current_player(Game& game) {
   // Under the lock, so no maintenance elsewhere moves the new record before it counts
   // as in the game.
   write_presence(game, game.current_slot);
+  return Appended::Done;
 }
 
 void reload_current_player(Game& game) {

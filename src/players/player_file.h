@@ -13,22 +13,32 @@ inline constexpr std::string_view kPlayerFile = "NOCTRA.PLR";
 // Writes the current player at its slot. Under the lock it first takes over any change
 // another node made to the stored bank since this node last read or wrote it.
 void save_current_player(Game& game);
+enum class Appended { Done, AlreadyThere };
 // Writes the current player as a new record after the last whole one, and makes that
 // its slot, which it also writes into this node's presence file. Both happen under the
 // lock, so two nodes never append at one slot and no maintenance moves the new record.
-void append_current_player(Game& game);
+// AlreadyThere: a record of the current player's bbs_name is in the file by now (the
+// same caller made one on another node meanwhile): nothing is written.
+[[nodiscard]] Appended append_current_player(Game& game);
 void reload_current_player(Game& game);
 void save_other_player(Game& game);
 // The other player as stored now at its slot, read into game.other; false (game.other
 // untouched) when the slot no longer holds that character.
 [[nodiscard]] bool reload_other_player(Game& game);
+// The current player and the other player written as one update (a fight between them
+// settled): both records, or, a crash included, neither. A fight changes neither bank:
+// each record keeps the bank stored now, so a transfer that reached either meanwhile
+// survives. An other player's slot that no longer holds that character (deleted
+// meanwhile) is left alone.
+void save_both_players(Game& game);
 
-enum class Credit { Done, Gone, TooMuch };
+enum class Credit { Done, Gone, TooMuch, Short };
 // Moves amount from the current player's bank to the other player's bank as it is
 // stored now, read afresh under the lock, so nothing that record gained since the search
-// is written over. Both records are written under one lock, and a failed write of either
-// leaves both as they were. Gone: the slot no longer holds that character (marked
-// deleted meanwhile); TooMuch: the bank cannot hold the sum. Either way nothing is
-// written. Once Done, game.other is the record as written.
+// is written over. Both records are written as one update: a failed write, or a crash,
+// leaves both as they were or both as they were to be. Gone: the slot no longer holds
+// that character (marked deleted meanwhile); TooMuch: the bank cannot hold the sum;
+// Short: the current player's bank as stored now holds less than amount. Only Done
+// writes anything; game.other is then the record as written.
 Credit transfer_to_other_bank(Game& game, int32_t amount);
 void delete_current_player(Game& game);

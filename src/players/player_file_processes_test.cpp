@@ -27,15 +27,17 @@
 
 namespace {
 
-// Real time, with the lock's "seconds" shortened fifty-fold so contention stays cheap
-// while the waits still really wait for the other process.
+// Real time, with the lock's "seconds" shortened ten-fold so contention stays cheap
+// while the waits still really wait for the other process. A waiter's ten seconds stay
+// a second: longer than any holder keeps the lock here, the maintenance's copy and its
+// syncs included, even on a loaded machine, so no waiter ever gives up.
 class QuickClock : public kit::Clock {
  public:
-  int64_t ticks() override { return static_cast<int64_t>(millis() * kit::kTicksPerSecond / 20.0); }
+  int64_t ticks() override { return static_cast<int64_t>(millis() * kit::kTicksPerSecond / 100.0); }
   std::time_t now() override { return real_.now(); }
   int64_t millis() override { return real_.millis(); }
   bool wait_for_input(int, int limit_ms) override {
-    ::poll(nullptr, 0, limit_ms / 50 + 1);
+    ::poll(nullptr, 0, limit_ms / 10 + 1);
     return false;
   }
 

@@ -35,32 +35,6 @@ TEST(PlayerFile, SaveWritesOnlyItsSlotAtSlotTimes172) {
   EXPECT_FALSE(lock_present(t));
 }
 
-TEST(PlayerFile, StaleLockIsTakenAfterTenWaitsAndRemovedAtUnlock) {
-  TestGame t;
-  t.write_players({make_player("a", "A")});
-  t.write_file("NOCTRA.PLX", "");
-  t.game.current = make_player("a", "A");
-  t.game.current.level = 5;
-  const int64_t before = t.clock.waited_ms();
-  save_current_player(t.game);
-  const int64_t waited = t.clock.waited_ms() - before;
-  // Ten "seconds" of 18 ticks each, about 9.9 real seconds on the fake clock.
-  EXPECT_GE(waited, 9800);
-  EXPECT_LT(waited, 10500);
-  EXPECT_EQ(t.record(0).level, 5);
-  EXPECT_FALSE(lock_present(t));
-}
-
-TEST(PlayerFile, FreeLockIsTakenWithoutWaiting) {
-  TestGame t;
-  lock_file(t.game, "NOCTRA.PLR");
-  EXPECT_TRUE(lock_present(t));
-  EXPECT_EQ(t.clock.waited_ms(), 0);
-  unlock_file(t.game, "NOCTRA.PLR");
-  EXPECT_FALSE(lock_present(t));
-  unlock_file(t.game, "NOCTRA.PLR");  // nothing there: no harm
-}
-
 TEST(PlayerFile, MissingFileEndsTheDoorWithItsLineAndNoLockLeft) {
   struct Case {
     const char* name;
@@ -140,17 +114,61 @@ TEST(PlayerFile, TransferFromAnotherNodeSurvivesOwnSave) {
   EXPECT_EQ(t.record(1).bank, 180);
 }
 
+TEST(PlayerFile, BothPlayersSavedTogetherKeepTheBanksAsStoredNow) {
+  TestGame t;
+  PlayerRecord me = make_player("me", "Me");
+  me.bank = 100;
+  PlayerRecord other = make_player("other", "Other");
+  other.bank = 5;
+  t.write_players({me, other});
+  t.game.current = me;
+  t.game.current_bank_on_disk = 100;
+  t.game.other = other;
+  t.game.other_slot = 1;
+  // Transfers reach both banks while the two fight...
+  me.bank = 150;
+  other.bank = 75;
+  t.write_players({me, other});
+  // ...which ends with a purse taken.
+  t.game.current.on_hand = 40;
+  t.game.other.on_hand = 0;
+  save_both_players(t.game);
+  EXPECT_EQ(t.record(0).bank, 150);
+  EXPECT_EQ(t.record(1).bank, 75);
+  EXPECT_EQ(t.record(0).on_hand, 40);
+  EXPECT_EQ(t.record(1).on_hand, 0);
+
+  // The other deleted their character meanwhile: their record is not brought back.
+  other.on_hand = 20;
+  mark_deleted(other);
+  t.write_players({t.record(0), other});
+  t.game.current.experience = 9;
+  save_both_players(t.game);
+  EXPECT_EQ(t.record(0).experience, 9);
+  EXPECT_EQ(text_of(t.record(1).bbs_name), kDeletedMark);
+  EXPECT_EQ(t.record(1).on_hand, 20);
+  EXPECT_NE(
+      t.read_file("DOOR.LOG")
+          .find("slot 1 no longer holds Other: the fight is saved for the current player alone"),
+      std::string::npos);
+}
+
 TEST(PlayerFile, AppendTakesTheSlotAfterTheLastWholeRecord) {
   TestGame t;
   t.write_players({make_player("a", "A"), make_player("b", "B")});
   // Another node appended meanwhile: the slot this node counted earlier is taken.
   t.game.current_slot = 1;
   t.game.current = make_player("new", "New");
-  append_current_player(t.game);
+  EXPECT_EQ(append_current_player(t.game), Appended::Done);
   EXPECT_EQ(t.game.current_slot, 2);
   ASSERT_EQ(t.players().size(), 3u);
   EXPECT_EQ(text_of(t.record(1).handle), "B");
   EXPECT_EQ(text_of(t.record(2).handle), "New");
+
+  // The same caller made a character on another node since this node looked.
+  t.game.current = make_player("B", "Another B");
+  EXPECT_EQ(append_current_player(t.game), Appended::AlreadyThere);
+  EXPECT_EQ(t.players().size(), 3u);
 }
 
 TEST(PlayerFile, DoorExitWhileLockedReleasesLockAndFile) {

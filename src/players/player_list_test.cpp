@@ -151,11 +151,11 @@ TEST(PlayerList, ColoursByPathAndFallenDark) {
 TEST(PlayerList, ShowsTheNodeOfPlayersInTheGame) {
   TestGame t;
   t.write_players(ranked(3));
-  PresenceClaim in_game;
-  ASSERT_EQ(in_game.claim(t.path("NODE0004.DAT")), PresenceClaim::Outcome::Claimed);
+  FileClaim in_game;
+  ASSERT_EQ(in_game.claim(t.path("NODE0004.DAT")), FileClaim::Outcome::Claimed);
   ASSERT_TRUE(in_game.write("1"));
-  PresenceClaim at_title;  // at the title menu: no slot yet
-  ASSERT_EQ(at_title.claim(t.path("NODE0002.DAT")), PresenceClaim::Outcome::Claimed);
+  FileClaim at_title;  // at the title menu: no slot yet
+  ASSERT_EQ(at_title.claim(t.path("NODE0002.DAT")), FileClaim::Outcome::Claimed);
   t.write_file("NODE0006.DAT", "2");  // left by a door that died: nobody plays there
   t.types(" ");
   list_players(t.game);

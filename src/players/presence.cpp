@@ -11,9 +11,9 @@
 #include <system_error>
 
 #include "game/game.h"
+#include "players/file_claim.h"
 #include "players/file_failure.h"
 #include "players/player_io.h"
-#include "players/presence_claim.h"
 
 namespace {
 
@@ -104,6 +104,14 @@ int16_t node_of_slot(Game& game, int16_t slot) {
   return -1;
 }
 
+int16_t node_of_slot_elsewhere(Game& game, int32_t slot) {
+  const std::string own = presence_file_name(game.node_number);
+  for (const Presence& p : players_online(game)) {
+    if (p.slot == slot && p.name != own) return p.node;
+  }
+  return -1;
+}
+
 bool other_node_in_game(Game& game) {
   const std::string own = presence_file_name(game.node_number);
   for (const Presence& p : players_online(game)) {
@@ -113,9 +121,10 @@ bool other_node_in_game(Game& game) {
 }
 
 bool remove_stale_presence(const Game& game, int node) {
-  PresenceClaim claim;
-  const bool stale =
-      claim.claim(game.path(presence_file_name(node))) == PresenceClaim::Outcome::TakenOver;
-  claim.release();  // removes the file, which is no running copy's
-  return stale;
+  return remove_if_stale(game.files(), game.path(presence_file_name(node)));
+}
+
+bool node_is_running(const Game& game, int node) {
+  FileHandle file = FileHandle::open(game.files(), game.path(presence_file_name(node)), O_RDONLY);
+  return file.is_open() && held_by_running_copy(game.files(), file.fd());
 }

@@ -20,6 +20,8 @@ std::optional<int16_t> node_in_file_name(std::string_view name, std::string_view
 void write_presence(Game& game, int16_t slot);
 // The node on which slot is playing, or -1.
 int16_t node_of_slot(Game& game, int16_t slot);
+// The node other than this one on which slot is playing, or -1.
+int16_t node_of_slot_elsewhere(Game& game, int32_t slot);
 
 // Now by the clock of the drive the game directory lies on, which every node sharing it
 // agrees on whatever its own clock says: the time the drive gives this node's presence
@@ -41,3 +43,6 @@ bool other_node_in_game(Game& game);
 // take-over of a file left behind, so a copy starting on that node meanwhile finds it
 // held or free. True when a file was removed.
 bool remove_stale_presence(const Game& game, int node);
+// True while a running copy holds node's presence file (a file left behind by a copy
+// that died is not held). Looks without taking any lock.
+bool node_is_running(const Game& game, int node);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "players/file_claim.h"
 #include "players/node_claim.h"
-#include "players/presence_claim.h"
 #include "support/faulty_files.h"
 #include "support/test_game.h"
 
@@ -27,10 +27,10 @@ std::vector<std::string> files_named_node(const TestGame& t) {
 
 // Presence files as running doors hold them: each claimed, then given its text.
 struct HeldFiles {
-  std::vector<std::unique_ptr<PresenceClaim>> claims;
+  std::vector<std::unique_ptr<FileClaim>> claims;
   void hold(const TestGame& t, const char* name, const char* text) {
-    claims.push_back(std::make_unique<PresenceClaim>());
-    ASSERT_NE(claims.back()->claim(t.path(name)), PresenceClaim::Outcome::NotCreated);
+    claims.push_back(std::make_unique<FileClaim>());
+    ASSERT_NE(claims.back()->claim(t.path(name)), FileClaim::Outcome::NotCreated);
     ASSERT_TRUE(claims.back()->write(text));
   }
 };

@@ -33,12 +33,6 @@ std::optional<int> number_in(const std::string& text, int low, int high) {
   return n;
 }
 
-int64_t records_now(Game& game) {
-  FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
-  return file.is_open() ? record_count(file) : -1;
-}
-
 // The node configuration the command reads: --config, else the first node's.
 std::string config_name(Command& c) {
   return c.has("--config") ? c.options["--config"] : "NOCTRA01.CFG";
@@ -93,20 +87,32 @@ int maintenance_command(Command& c) {
   }
   game.inactive_expire_days = static_cast<int16_t>(*days);
   read_news_settings(c);
-  const int64_t before = records_now(game);
-  if (before < 0) {
-    c.out << "no NOCTRA.PLR: nothing to clean up\n";
-    return kDone;
+  const MaintenanceReport report = run_maintenance(game);
+  const int64_t left = report.records - report.removed();
+  switch (report.outcome) {
+    case MaintenanceReport::Outcome::NoFile:
+      c.out << "no NOCTRA.PLR: nothing to clean up\n";
+      return kDone;
+    case MaintenanceReport::Outcome::Failed:
+      c.err << "noctra-sysop: the maintenance could not be done: " << report.failure
+            << "; NOCTRA.PLR is left as it was\n";
+      return kFileError;
+    case MaintenanceReport::Outcome::PlayersInGame:
+      c.out << "players are in the game: no record was moved (" << report.records << " records, "
+            << report.expired << " away more than " << *days << " days marked deleted)\n";
+      return kDone;
+    case MaintenanceReport::Outcome::Done:
+      break;
   }
-  const bool busy = other_node_in_game(game);
-  run_maintenance(game);
-  const int64_t after = records_now(game);
-  if (busy) {
-    c.out << "players are in the game: no record was moved (" << after << " records)\n";
-  } else {
-    c.out << "maintenance done: " << before << " records, " << (before - after)
-          << " removed (deleted or away more than " << *days << " days), " << after << " left\n";
+  c.out << "maintenance done: " << report.records << " records, " << report.removed()
+        << " removed (deleted or away more than " << *days << " days";
+  if (report.unreadable > 0) c.out << ", or unreadable";
+  c.out << "), " << left << " left\n";
+  if (report.unreadable > 0 || report.tail > 0) {
+    c.out << "what could not be read (" << report.unreadable << " records, " << report.tail
+          << " bytes of a partial record) is kept in NOCTRA.BAD\n";
   }
+  if (!report.kept_as.empty()) c.out << "the file as it was is kept as " << report.kept_as << "\n";
   return kDone;
 }
 

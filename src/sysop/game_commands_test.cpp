@@ -18,6 +18,15 @@ PlayerRecord away(const char* name, int days, std::time_t now) {
   return r;
 }
 
+// The name of the day's first dated copy of the player file.
+std::string copy_name(std::time_t now) {
+  std::tm date{};
+  localtime_r(&now, &date);
+  char name[32];
+  std::strftime(name, sizeof name, "NOCTRA-%Y-%m-%d.PLR", &date);
+  return name;
+}
+
 class SysopMaintenance : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,6 +78,42 @@ TEST_F(SysopMaintenance, MovesNothingWhileAPlayerIsInTheGame) {
   EXPECT_EQ(t.players().size(), 4u);
   EXPECT_EQ(text_of(t.record(2).handle), "Fortnight") << "the playing slot still holds its player";
   EXPECT_NE(r.out.find("players are in the game: no record was moved"), std::string::npos);
+}
+
+TEST_F(SysopMaintenance, SaysWhatWentIntoTheBadFileAndTheDatedCopy) {
+  PlayerRecord spoiled = away("Spoiled", 0, now);
+  set_text(spoiled.last_played, "no date");
+  t.write_players({away("Today", 0, now), spoiled, away("Month", 40, now)});
+  t.write_file("NOCTRA.PLR", t.read_file("NOCTRA.PLR") + "torn");
+  const SysopRun r = sysop_run(t, {"maintenance"});
+  ASSERT_EQ(r.status, sysop::kDone) << r.err;
+  EXPECT_EQ(handles(), (std::vector<std::string>{"Today"}));
+  EXPECT_EQ(r.out,
+            "maintenance done: 3 records, 2 removed (deleted or away more than 30 days, or "
+            "unreadable), 1 left\n"
+            "what could not be read (1 records, 4 bytes of a partial record) is kept in "
+            "NOCTRA.BAD\n"
+            "the file as it was is kept as " +
+                copy_name(now) + "\n");
+  EXPECT_TRUE(t.exists("NOCTRA.BAD"));
+  EXPECT_TRUE(t.exists(copy_name(now)));
+}
+
+// Nothing could be done: the tool says why and ends with the file error's status, so
+// a nightly script learns of it.
+TEST_F(SysopMaintenance, AMaintenanceThatCouldNotBeDoneExitsWithTheFileError) {
+  PlayerRecord spoiled = away("Spoiled", 0, now);
+  set_text(spoiled.last_played, "no date");
+  t.write_players({away("Today", 0, now), spoiled});
+  const std::string before = t.read_file("NOCTRA.PLR");
+  std::filesystem::create_directory(t.path("NOCTRA.BAD"));  // cannot be written to
+  const SysopRun r = sysop_run(t, {"maintenance"});
+  EXPECT_EQ(r.status, sysop::kFileError);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "noctra-sysop: the maintenance could not be done: open NOCTRA.BAD: Is a directory "
+            "(what could not be read is kept nowhere else); NOCTRA.PLR is left as it was\n");
+  EXPECT_EQ(t.read_file("NOCTRA.PLR"), before);
 }
 
 TEST(SysopBulletin, WritesTheThreeFiles) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "game/game.h"
+#include "players/file_claim.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
 #include "players/presence.h"
@@ -84,15 +85,27 @@ std::optional<std::time_t> age_of(Command& c, std::string_view name, struct stat
   return std::max<std::time_t>(0, c.clock.now() - found.st_mtime);
 }
 
-// The lock file is only a name; one taken afresh since it was looked at is left alone.
+// The lock as nodes reports it: how long since it was taken, and whether a running copy
+// holds it.
+struct LockSeen {
+  std::time_t age;
+  bool held;
+};
+
+std::optional<LockSeen> lock_seen(Command& c) {
+  const auto age = age_of(c, kLockFile);
+  if (!age) return std::nullopt;
+  FileHandle file = FileHandle::open(c.game().path(kLockFile), O_RDONLY);
+  return LockSeen{*age, file.is_open() && held_by_running_copy(c.game().files(), file.fd())};
+}
+
+// A lock a running copy holds is never stale, however long it has been held (a copy
+// stopped by a debugger, say); one left by a copy that died is taken over, then removed,
+// so a copy taking the lock meanwhile finds it held or free.
 bool remove_old_lock(Command& c) {
-  struct stat before {};
-  const auto age = age_of(c, kLockFile, &before);
+  const auto age = age_of(c, kLockFile);
   if (!age || *age <= kStaleSeconds) return false;
-  struct stat now {};
-  if (::stat(c.game().path(kLockFile).c_str(), &now) != 0) return false;
-  if (now.st_ino != before.st_ino || now.st_mtime != before.st_mtime) return false;
-  return ::unlink(c.game().path(kLockFile).c_str()) == 0;
+  return remove_if_stale(c.game().files(), c.game().path(kLockFile));
 }
 
 // A presence file as nodes reports it.
@@ -118,16 +131,17 @@ std::string presence_state(const PresenceSeen& p) {
 }
 
 void print_nodes_text(Command& c, const std::vector<PresenceSeen>& presence,
-                      std::optional<std::time_t> lock_age, const std::vector<NodeFile>& fights,
+                      std::optional<LockSeen> lock, const std::vector<NodeFile>& fights,
                       Game& game) {
   if (presence.empty()) c.out << "no presence files: no node is running\n";
   for (const PresenceSeen& p : presence) {
     c.out << p.file.name << "  node " << p.file.node << "  " << content_of(p.held) << "  "
           << presence_state(p) << "\n";
   }
-  if (lock_age) {
-    c.out << kLockFile << "  the player file's lock, taken " << *lock_age << " s ago"
-          << (*lock_age > kStaleSeconds ? " (left behind)" : "") << "\n";
+  if (lock) {
+    c.out << kLockFile << "  the player file's lock, taken " << lock->age << " s ago, "
+          << (lock->held ? "held by a running copy" : "left behind: no running copy holds it")
+          << "\n";
   }
   for (const NodeFile& f : fights) {
     c.out << f.name << "  a fight message for node " << f.node
@@ -136,7 +150,7 @@ void print_nodes_text(Command& c, const std::vector<PresenceSeen>& presence,
 }
 
 void print_nodes_json(Command& c, const std::vector<PresenceSeen>& presence,
-                      std::optional<std::time_t> lock_age, const std::vector<NodeFile>& fights,
+                      std::optional<LockSeen> lock, const std::vector<NodeFile>& fights,
                       Game& game) {
   auto flag = [](bool b) { return b ? "true" : "false"; };
   c.out << "{\"presence\": [";
@@ -150,11 +164,12 @@ void print_nodes_json(Command& c, const std::vector<PresenceSeen>& presence,
           << ", \"kept_until_a_minute_old\": " << flag(too_young_to_clear(p)) << "}";
   }
   c.out << (presence.empty() ? "]" : "\n]") << ",\n \"lock\": ";
-  if (!lock_age) {
+  if (!lock) {
     c.out << "null";
   } else {
-    c.out << "{\"file\": \"" << kLockFile << "\", \"age_seconds\": " << *lock_age
-          << ", \"left_behind\": " << flag(*lock_age > kStaleSeconds) << "}";
+    c.out << "{\"file\": \"" << kLockFile << "\", \"age_seconds\": " << lock->age
+          << ", \"held_by_running_copy\": " << flag(lock->held)
+          << ", \"left_behind\": " << flag(!lock->held) << "}";
   }
   c.out << ",\n \"fight_messages\": [";
   for (std::size_t i = 0; i < fights.size(); ++i) {
@@ -175,12 +190,12 @@ int nodes_command(Command& c) {
     if (!age) continue;  // gone since the directory was read
     presence.push_back({f, held_in(game, f.name), node_is_running(game, f.node), *age});
   }
-  const auto lock_age = age_of(c, kLockFile);
+  const auto lock = lock_seen(c);
   const std::vector<NodeFile> fights = node_files(game, "FITE");
   if (c.has("--json")) {
-    print_nodes_json(c, presence, lock_age, fights, game);
+    print_nodes_json(c, presence, lock, fights, game);
   } else {
-    print_nodes_text(c, presence, lock_age, fights, game);
+    print_nodes_text(c, presence, lock, fights, game);
   }
   return kDone;
 }
@@ -209,7 +224,9 @@ int clear_stale_command(Command& c) {
       said(f.name + " (" + content + "; no running node held it)");
     }
   }
-  if (remove_old_lock(c)) said(std::string(kLockFile) + " (a lock older than a minute)");
+  if (remove_old_lock(c)) {
+    said(std::string(kLockFile) + " (a lock older than a minute that no running copy held)");
+  }
   for (const NodeFile& f : node_files(game, "FITE")) {
     const auto age = age_of(c, f.name);
     if (!age || *age <= kStaleSeconds || node_is_running(game, f.node)) continue;

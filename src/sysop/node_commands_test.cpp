@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "players/file_claim.h"
 #include "support/sysop_support.h"
 #include "sysop/sysop.h"
 
@@ -41,7 +42,8 @@ TEST(SysopNodes, TellsRunningNodesFromFilesLeftBehind) {
   EXPECT_NE(r.out.find("FITE0007.DAT  a fight message for node 7 (not running)"),
             std::string::npos);
   EXPECT_NE(r.out.find("NOCTRA.PLX  the player file's lock, taken "), std::string::npos);
-  EXPECT_NE(r.out.find(" s ago (left behind)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" s ago, left behind: no running copy holds it\n"), std::string::npos)
+      << r.out;
   // The same for a script.
   const SysopRun json = sysop_run(t, {"nodes", "--json"});
   ASSERT_EQ(json.status, sysop::kDone) << json.err;
@@ -56,10 +58,17 @@ TEST(SysopNodes, TellsRunningNodesFromFilesLeftBehind) {
             "  {\"file\": \"NODE0008.DAT\", \"node\": 8, \"readable\": true, \"slot\": null, "
             "\"running\": false, N, \"left_behind\": false, \"kept_until_a_minute_old\": true}\n"
             "],\n"
-            " \"lock\": {\"file\": \"NOCTRA.PLX\", N, \"left_behind\": true},\n"
+            " \"lock\": {\"file\": \"NOCTRA.PLX\", N, \"held_by_running_copy\": false, "
+            "\"left_behind\": true},\n"
             " \"fight_messages\": [\n"
             "  {\"file\": \"FITE0007.DAT\", \"node\": 7, \"node_running\": false}\n"
             "]}\n");
+  std::filesystem::remove(t.path("NOCTRA.PLX"));
+  FileClaim holder;  // a copy that holds the lock, stopped in a debugger for two minutes
+  ASSERT_EQ(holder.claim(t.path("NOCTRA.PLX")), FileClaim::Outcome::Claimed);
+  age_file(t, "NOCTRA.PLX", 120);
+  EXPECT_NE(sysop_run(t, {"nodes"}).out.find(" s ago, held by a running copy\n"),
+            std::string::npos);
   TestGame empty;
   EXPECT_EQ(sysop_run(empty, {"nodes"}).out, "no presence files: no node is running\n");
   EXPECT_EQ(sysop_run(empty, {"nodes", "--json"}).out,
@@ -90,7 +99,7 @@ TEST(SysopClearStale, RemovesOnlyWhatNoRunningNodeHolds) {
             "kept NODE0005.DAT (held by no running node yet, N: a door that is starting "
             "makes its file a moment before it holds it, so the file is kept until it is a "
             "minute old)\n"
-            "removed NOCTRA.PLX (a lock older than a minute)\n"
+            "removed NOCTRA.PLX (a lock older than a minute that no running copy held)\n"
             "removed FITE0003.DAT (for node 3, which is not running)\n");
   EXPECT_TRUE(t.exists("NODE0001.DAT"));
   EXPECT_EQ(t.read_file("NODE0001.DAT"), "0");
@@ -103,6 +112,12 @@ TEST(SysopClearStale, RemovesOnlyWhatNoRunningNodeHolds) {
 
   t.write_file("NOCTRA.PLX", "");  // a lock just taken
   std::filesystem::remove(t.path("NODE0005.DAT"));
+  EXPECT_EQ(sysop_run(t, {"clear-stale"}).out, "nothing stale\n");
+  EXPECT_TRUE(t.exists("NOCTRA.PLX"));
+  std::filesystem::remove(t.path("NOCTRA.PLX"));
+  FileClaim holder;  // held for long by a running copy: it is that copy's still
+  ASSERT_EQ(holder.claim(t.path("NOCTRA.PLX")), FileClaim::Outcome::Claimed);
+  age_file(t, "NOCTRA.PLX", 3600);
   EXPECT_EQ(sysop_run(t, {"clear-stale"}).out, "nothing stale\n");
   EXPECT_TRUE(t.exists("NOCTRA.PLX"));
 }

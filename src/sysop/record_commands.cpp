@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "game/game.h"
+#include "players/dated_copy.h"
 #include "players/file_lock.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
@@ -129,43 +130,6 @@ std::optional<std::string> name_in_use(const std::vector<PlayerRecord>& all, int
   return std::nullopt;
 }
 
-std::string backup_name(std::time_t now, int attempt) {
-  std::tm date{};
-  localtime_r(&now, &date);
-  char name[64];
-  std::snprintf(name, sizeof name, "NOCTRA-%04d-%02d-%02d%s.PLR", date.tm_year + 1900,
-                date.tm_mon + 1, date.tm_mday,
-                attempt == 0 ? "" : ("-" + std::to_string(attempt + 1)).c_str());
-  return name;
-}
-
-// Every byte of the file, a partly written last record included: a backup is exact.
-bool read_all(const FileHandle& file, std::string& bytes) {
-  char buffer[65536];
-  for (off_t at = 0;;) {
-    const ssize_t n = file.read_to_end(buffer, sizeof buffer, at);
-    if (n < 0) return false;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (static_cast<std::size_t>(n) < sizeof buffer) return true;
-    at += n;
-  }
-}
-
-// A new backup file, never one that is there already.
-std::optional<std::string> keep_backup(Game& game, const std::string& bytes) {
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    const std::string name = backup_name(game.door.clock().now(), attempt);
-    FileHandle backup = FileHandle::open(game.path(name), O_WRONLY | O_CREAT | O_EXCL);
-    if (!backup.is_open() && errno == EEXIST) continue;
-    const bool ok = backup.is_open() && backup.write_all(bytes.data(), bytes.size()) &&
-                    ::fsync(backup.fd()) == 0;
-    if (backup.close() && ok) return name;
-    ::unlink(game.path(name).c_str());
-    return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 int edit_command(Command& c) {
@@ -209,18 +173,13 @@ int reset_command(Command& c) {
   }
   FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
   if (file.is_open()) {
-    std::string bytes;
-    if (!read_all(file, bytes)) {
-      c.err << "noctra-sysop: cannot read NOCTRA.PLR: " << std::strerror(errno) << "\n";
+    std::string why;
+    const auto copy = keep_dated_copy(game, file, why);
+    if (!copy) {
+      c.err << "noctra-sysop: cannot keep a copy of NOCTRA.PLR (" << why << "); nothing changed\n";
       return kFileError;
     }
-    const auto backup = keep_backup(game, bytes);
-    if (!backup) {
-      c.err << "noctra-sysop: cannot write a backup of NOCTRA.PLR: " << std::strerror(errno)
-            << "; nothing changed\n";
-      return kFileError;
-    }
-    c.out << "kept the old player file as " << *backup << "\n";
+    c.out << "kept the old player file as " << *copy << "\n";
   }
   FileHandle fresh = FileHandle::open(game.path(kPlayerFile), O_WRONLY | O_CREAT | O_TRUNC);
   if (!fresh.is_open() || !fresh.close()) {

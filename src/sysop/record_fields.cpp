@@ -1,6 +1,7 @@
 #include "sysop/record_fields.h"
 
 #include "kit/coding.h"
+#include "output/screen_helpers.h"
 
 namespace sysop {
 namespace {
@@ -43,27 +44,6 @@ std::optional<int64_t> whole_number(std::string_view text) {
     n = n * 10 + (text[j] - '0');
   }
   return i == 1 ? -n : n;
-}
-
-bool leap(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-// MM-DD-YY as today_stamp writes it: the year counted from 1900, three digits from 2000.
-bool valid_stamp(std::string_view text) {
-  if (text.size() < 8 || text.size() > 9 || text[2] != '-' || text[5] != '-') return false;
-  for (std::size_t i : {0, 1, 3, 4, 6, 7}) {
-    if (!is_digit(text[i])) return false;
-  }
-  if (text.size() == 9 && !is_digit(text[8])) return false;
-  const int month = (text[0] - '0') * 10 + (text[1] - '0');
-  const int day = (text[3] - '0') * 10 + (text[4] - '0');
-  int year = 0;
-  for (char c : text.substr(6)) year = year * 10 + (c - '0');
-  if (text.size() == 9 && year < 100) return false;  // 2000 on has exactly three digits
-  static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
-  return !(month == 2 && day == 29 && !leap(1900 + year));
 }
 
 const std::vector<PlayerField> kFields = [] {

@@ -52,15 +52,17 @@ constexpr std::array<CommandEntry, 13> kCommands{{
      "      node holds that is younger than a minute may be a door's that is starting:\n"
      "      clear-stale keeps it until it is a minute old"},
     {"clear-stale", clear_stale_command, "clear-stale", "", 0, 0,
-     "removes presence files no running node holds, a NOCTRA.PLX older than a minute and\n"
-     "      fight messages for nodes that are not running, each at least a minute old (a\n"
-     "      door that is starting makes its presence file a moment before it holds it);\n"
-     "      prints what it removed and what it kept for that reason"},
+     "removes presence files and a NOCTRA.PLX that no running copy holds, and fight\n"
+     "      messages for nodes that are not running, each at least a minute old (a door\n"
+     "      that is starting makes its presence file a moment before it holds it); prints\n"
+     "      what it removed and what it kept for that reason"},
     {"maintenance", maintenance_command, "maintenance [--expire DAYS] [--config FILE]",
      "--expire --config", 0, 0,
      "the door's start-up clean-up now: deleted players and players away more than DAYS\n"
      "      (INACTIVEEXPIRE of FILE, default NOCTRA01.CFG, else 30) are removed; nothing\n"
-     "      is moved while a player is in the game"},
+     "      is moved while a player is in the game. What cannot be read as a player goes\n"
+     "      into NOCTRA.BAD; a dated copy is kept before more than half is removed. Exit\n"
+     "      status 5 when it could not be done"},
     {"bulletin", bulletin_command, "bulletin [--out DIR] [--top N] [--config FILE]",
      "--out --top --config", 0, 0,
      "writes SCORES.ANS, SCORES.ASC and SCORES.HTML into DIR (default the game directory):\n"

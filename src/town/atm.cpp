@@ -89,8 +89,9 @@ void move_between_purses(Game& game, const PurseMove& move) {
   save_current_player(game);
 }
 
-// The receiver is credited and the caller debited under one lock: a transfer is never
-// taken from the caller without reaching the receiver, nor the other way round.
+// The receiver is credited and the caller debited as one update: a transfer is never
+// taken from the caller without reaching the receiver, nor the other way round, even
+// when the door dies between the two writes.
 void transfer(Game& game) {
   game.door.printf("\n\r`green`Who do you want to transfer money to?: `white`");
   const std::string name = game.door.input_str(25, ' ', 'z');
@@ -111,6 +112,9 @@ void transfer(Game& game) {
       return;
     case Credit::TooMuch:
       say_cannot_count(game);
+      return;
+    case Credit::Short:  // the stored bank holds less than this node last saw
+      say_only_have(game, game.current.bank, "in the bank");
       return;
   }
 }

@@ -167,13 +167,14 @@ TEST(Atm, Transfers) {
   }
 }
 
-// Another node writes Carmilla's record while this caller types the amount.
+// Another node (or the sysop's tool) writes the records while this caller types the
+// amount: the caller's at slot 0, Carmilla's at slot 1.
 struct Meanwhile {
-  Meanwhile(Atm& atm, std::function<void(PlayerRecord&)> change) {
+  Meanwhile(Atm& atm, std::function<void(std::vector<PlayerRecord>&)> change) {
     auto line = std::make_unique<MeanwhileLine>(
         [&atm, change] {
           std::vector<PlayerRecord> players = atm.t.players();
-          change(players[1]);
+          change(players);
           atm.t.write_players(players);
         },
         "How much do you want to transfer from your bank? ");
@@ -185,9 +186,9 @@ struct Meanwhile {
 
 TEST(Atm, TransferAddsToTheReceiverAsStoredAtThatMoment) {
   Atm atm(20, 40);
-  Meanwhile elsewhere(atm, [](PlayerRecord& carmilla) {
-    carmilla.bank = 300;
-    carmilla.experience = 999;
+  Meanwhile elsewhere(atm, [](std::vector<PlayerRecord>& players) {
+    players[1].bank = 300;
+    players[1].experience = 999;
   });
   elsewhere.caller->type("TCarm\rY5\rQ");
   visit_atm(atm.t.game);
@@ -199,16 +200,20 @@ TEST(Atm, TransferAddsToTheReceiverAsStoredAtThatMoment) {
 TEST(Atm, TransferThatCannotArriveTakesNothing) {
   struct Case {
     const char* what;
-    std::function<void(PlayerRecord&)> meanwhile;
+    std::function<void(std::vector<PlayerRecord>&)> meanwhile;
     const char* line;
     int32_t carmilla_bank;  // as the other node left it
+    int32_t my_bank = 40;   // as stored, and as this node knows it afterwards
   };
   const Case cases[] = {
       {"deleted meanwhile",
-       [](PlayerRecord& carmilla) { set_text(carmilla.bbs_name, kDeletedMark); },
+       [](std::vector<PlayerRecord>& p) { set_text(p[1].bbs_name, kDeletedMark); },
        "The machine beeps: that account has just been closed.", 100},
-      {"a bank that cannot hold it", [](PlayerRecord& carmilla) { carmilla.bank = kMaxMoney; },
+      {"a bank that cannot hold it", [](std::vector<PlayerRecord>& p) { p[1].bank = kMaxMoney; },
        "The machine beeps: that sum is more than it can count.", kMaxMoney},
+      {"the caller's own bank lowered by the sysop",
+       [](std::vector<PlayerRecord>& p) { p[0].bank = 3; },
+       "Sorry, but you only have $3 in the bank.", 100, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,8 +222,8 @@ TEST(Atm, TransferThatCannotArriveTakesNothing) {
     elsewhere.caller->type("TCarm\rY5\rQ");
     visit_atm(atm.t.game);
     EXPECT_NE(strip_codes(elsewhere.caller->sent()).find(c.line), std::string::npos);
-    EXPECT_EQ(atm.t.game.current.bank, 40);
-    EXPECT_EQ(atm.t.record(0).bank, 40);
+    EXPECT_EQ(atm.t.game.current.bank, c.my_bank);
+    EXPECT_EQ(atm.t.record(0).bank, c.my_bank);
     EXPECT_EQ(atm.t.record(1).bank, c.carmilla_bank);
     EXPECT_FALSE(atm.saved());
   }

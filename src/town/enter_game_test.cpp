@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "players/file_claim.h"
 #include "players/maintenance.h"
 #include "players/news_file.h"
 #include "players/node_claim.h"
@@ -263,6 +267,102 @@ TEST(EnterGame, MaintenanceElsewhereDuringTheNoticeMovesNoRecords) {
   EXPECT_EQ(text_of(t.record(t.game.current_slot).handle), "Me");
   EXPECT_EQ(text_of(t.record(2).handle), "After");
   before_exit(t.game);
+}
+
+// Node 2 runs a copy in the game at slot (its presence file held), or it ran one and
+// died (the file left behind, held by nobody).
+struct OtherNode {
+  OtherNode(TestGame& t, int slot, bool running) {
+    t.write_file("NODE0002.DAT", std::to_string(slot));
+    if (running) {
+      EXPECT_EQ(claim.claim(t.path("NODE0002.DAT")), FileClaim::Outcome::TakenOver);
+      EXPECT_TRUE(claim.write(std::to_string(slot)));
+    }
+  }
+  FileClaim claim;
+};
+
+TEST(EnterGame, TheSameCallerInTheGameOnAnotherNodeIsTurnedAway) {
+  for (const bool running : {true, false}) {
+    SCOPED_TRACE(running ? "node 2 running" : "node 2 died");
+    TestGame t;
+    t.write_players({make_player("someone", "Else"), make_player("Test Caller", "Me")});
+    const std::string before = t.read_file("NOCTRA.PLR");
+    t.game.node_number = 1;
+    claim_node(t.game);
+    OtherNode node_2(t, 1, running);
+    t.types(" ");
+    const auto ended = t.run([&] { enter_game(t.game, "test caller"); });
+    const bool refused = t.text().find(
+                             "\n\rYou are already walking these streets on node 2."
+                             "\n\r\n\rPress Any Key to Return to Test BBS...") != std::string::npos;
+    EXPECT_EQ(refused, running) << t.text();
+    if (running) {
+      EXPECT_EQ(ended, 0) << "back to the BBS, as the game's own ways out";
+      EXPECT_EQ(t.read_file("NOCTRA.PLR"), before) << "nothing changed";
+      EXPECT_EQ(t.read_file("NODE0001.DAT"), "") << "not in the game here";
+      EXPECT_NE(t.read_file("DOOR.LOG")
+                    .find("entry refused: Test Caller (slot 1) is in the game on node 2"),
+                std::string::npos);
+    } else {
+      EXPECT_EQ(ended, std::nullopt);
+      EXPECT_EQ(t.read_file("NODE0001.DAT"), "1");
+    }
+    EXPECT_FALSE(lock_present(t));
+    before_exit(t.game);
+  }
+}
+
+// Two nodes make a character for one caller at once: while this one is asked its
+// questions, the other appends its own.
+TEST(EnterGame, ACharacterMadeMeanwhileOnAnotherNodeIsNotMadeTwice) {
+  for (const bool still_playing : {true, false}) {
+    SCOPED_TRACE(still_playing ? "the other still playing" : "the other gone");
+    TestGame t;
+    t.write_players({make_player("someone", "Else")});
+    t.game.node_number = 1;
+    std::unique_ptr<OtherNode> node_2;
+    auto line = std::make_unique<MeanwhileLine>(
+        [&] {
+          t.write_players({make_player("someone", "Else"), make_player("Test Caller", "First")});
+          node_2 = std::make_unique<OtherNode>(t, 1, still_playing);
+        },
+        "What gender is your character?");
+    MeanwhileLine* caller = line.get();
+    t.door.use_connection(std::move(line));
+    t.line = caller;
+    types_new_character(t, "Second");
+    t.types(" ");
+    const auto ended = t.run([&] { enter_game(t.game, "Test Caller"); });
+    ASSERT_EQ(t.players().size(), 2u) << "one record of the caller";
+    EXPECT_EQ(text_of(t.record(1).handle), "First");
+    EXPECT_NE(t.read_file("DOOR.LOG")
+                  .find("a character for Test Caller was made on another node "
+                        "meanwhile: this one is not kept"),
+              std::string::npos);
+    if (still_playing) {
+      EXPECT_EQ(ended, 0);
+      EXPECT_NE(t.text().find("You are already walking these streets on node 2."),
+                std::string::npos);
+    } else {
+      EXPECT_EQ(ended, std::nullopt);
+      EXPECT_EQ(t.game.current_slot, 1);
+      EXPECT_EQ(text_of(t.game.current.handle), "First");
+    }
+  }
+}
+
+TEST(EnterGame, ACallerWhoseNameOutgrowsTheFieldFindsTheirRecordAgain) {
+  const std::string name(50, 'n');
+  TestGame t;
+  t.write_players({make_player("someone", "Else")});
+  types_new_character(t, "Long");
+  enter_game(t.game, name);
+  TestGame again;
+  again.game.dir = t.dir;
+  enter_game(again.game, name);
+  EXPECT_EQ(again.game.current_slot, 1);
+  EXPECT_EQ(t.players().size(), 2u) << "no second character";
 }
 
 TEST(EnterGame, AttackersHandleShowsItsMarkupAsTyped) {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "output/exit_to_bbs.h"
+#include "players/file_claim.h"
 #include "players/find_other.h"
 #include "players/node_claim.h"
 #include "players/player_file.h"
 #include "players/presence.h"
-#include "players/presence_claim.h"
 #include "progression/advancement_text.h"
 #include "support/test_game.h"
 #include "town/enter_game.h"
@@ -62,7 +62,7 @@ TEST(TypedText, CallersTextIsShownAsTyped) {
       {"node conflict", " ",
        [](TestGame& t) {
          t.door.session.board_name = "The `Rainy@ City";
-         PresenceClaim running;
+         FileClaim running;
          running.claim(t.path("NODE0001.DAT"));
          t.game.node_number = 1;
          claim_node(t.game);

@@ -19,7 +19,9 @@ const Fault* FaultyFileSystem::strike(FileOp op, const std::string& name) {
   for (const Rule& rule : rules_) {
     if (rule.op != op) continue;
     const int n = rule.name.empty() ? any : rule.name == name ? mine : 0;
-    if (n >= rule.first && (rule.last < 0 || n <= rule.last)) return &rule.fault;
+    if (n < rule.first || (rule.last >= 0 && n > rule.last)) continue;
+    if (rule.fault == Fault::Killed) throw ProcessKilled{};
+    return &rule.fault;
   }
   return nullptr;
 }
@@ -42,6 +44,7 @@ int fail_with(Fault fault) {
       break;
     case Fault::NoSpace:
     case Fault::ShortWrite:
+    case Fault::Killed:
       errno = ENOSPC;
       break;
   }

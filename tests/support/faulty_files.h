@@ -26,8 +26,12 @@ enum class FileOp {
   Close
 };
 // ShortWrite writes half of what was asked and reports that; on other calls it is ENOSPC.
-// Interrupted is a call a signal broke off before it did anything (EINTR).
-enum class Fault { NoSpace, IoError, Denied, ShortWrite, Interrupted };
+// Interrupted is a call a signal broke off before it did anything (EINTR). Killed is a
+// copy killed as it makes the call: the call is not made and ProcessKilled is thrown,
+// so nothing after it runs but what unwinding runs.
+enum class Fault { NoSpace, IoError, Denied, ShortWrite, Interrupted, Killed };
+
+struct ProcessKilled {};
 
 inline constexpr int kEveryCallAfter = -1;
 

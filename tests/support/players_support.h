@@ -1,5 +1,6 @@
-// Helpers for the player data tests: date stamps relative to the fake clock, and a
-// scripted caller that notes whether the player file was locked while it was asked.
+// Helpers for the player data tests: date stamps relative to the fake clock, scripted
+// callers that note whether the player file was locked while they were asked or let
+// another node act meanwhile, and two players on a disk that can fail.
 #pragma once
 
 #include <cstdio>
@@ -11,6 +12,8 @@
 
 #include "kit/connection.h"
 #include "output/screen_helpers.h"
+#include "support/faulty_files.h"
+#include "support/make_player.h"
 #include "support/test_game.h"
 
 // The today_stamp of the day n days before the fake clock's now.
@@ -52,4 +55,40 @@ class MeanwhileLine : public kit::ScriptedConnection {
  private:
   std::function<void()> meanwhile_;
   std::string after_sent_;
+};
+
+// Two players on disk, each with money, both loaded (the caller at slot 0, the other at
+// slot 1) and changed in memory, on a disk the test can make fail.
+class TwoPlayers : public TestGame {
+ public:
+  TwoPlayers() {
+    PlayerRecord me = make_player("me", "Me");
+    me.bank = 100;
+    PlayerRecord other = make_player("other", "Other");
+    other.bank = 5;
+    write_players({me, other});
+    before = read_file("NOCTRA.PLR");
+    game.current = me;
+    game.current.experience = 999;
+    game.current_slot = 0;
+    game.current_bank_on_disk = 100;
+    game.other = other;
+    game.other.experience = 888;
+    game.other_slot = 1;
+    game.file_system = &files;
+  }
+  // Every player's bank and purse together.
+  long long money() const {
+    long long sum = 0;
+    for (const PlayerRecord& r : players()) sum += int64_t{r.bank} + r.on_hand;
+    return sum;
+  }
+  std::string log() const { return exists("DOOR.LOG") ? read_file("DOOR.LOG") : ""; }
+  // What the next copy to take the lock sees: the files as the last one left them,
+  // through a disk of its own.
+  void next_copy() { game.file_system = &later; }
+
+  FaultyFileSystem files;
+  FaultyFileSystem later;
+  std::string before;  // NOCTRA.PLR as written
 };

@@ -1,6 +1,7 @@
-// Holding a node's presence file: an open file description's lock marks the running
-// copy, so the kernel lets go of it however the copy ends, a kill or a crash included.
-#include "players/presence_claim.h"
+// Holding a file of the game directory: an open file description's lock marks the
+// running copy, so the kernel lets go of it however the copy ends, a kill or a crash
+// included.
+#include "players/file_claim.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +9,6 @@
 
 #include <cerrno>
 #include <string>
-
-#include "game/game.h"
-#include "players/presence.h"
 
 namespace {
 
@@ -70,12 +68,12 @@ int create_locked(FileSystem& files, const std::filesystem::path& path) {
 
 }  // namespace
 
-PresenceClaim::PresenceClaim(PresenceClaim&& other) noexcept
+FileClaim::FileClaim(FileClaim&& other) noexcept
     : files_(other.files_), fd_(other.fd_), error_(other.error_), path_(std::move(other.path_)) {
   other.fd_ = -1;
 }
 
-PresenceClaim& PresenceClaim::operator=(PresenceClaim&& other) noexcept {
+FileClaim& FileClaim::operator=(FileClaim&& other) noexcept {
   if (this != &other) {
     release();
     files_ = other.files_;
@@ -87,7 +85,7 @@ PresenceClaim& PresenceClaim::operator=(PresenceClaim&& other) noexcept {
   return *this;
 }
 
-PresenceClaim::Outcome PresenceClaim::claim(FileSystem& files, const std::filesystem::path& path) {
+FileClaim::Outcome FileClaim::claim(FileSystem& files, const std::filesystem::path& path) {
   release();
   files_ = &files;
   error_ = 0;
@@ -127,7 +125,7 @@ PresenceClaim::Outcome PresenceClaim::claim(FileSystem& files, const std::filesy
   return Outcome::NotCreated;
 }
 
-bool PresenceClaim::write(std::string_view text) {
+bool FileClaim::write(std::string_view text) {
   if (fd_ < 0) return false;
   // Rewritten in place: the descriptor carries the lock that marks this copy running.
   const auto length = static_cast<ssize_t>(text.size());
@@ -135,7 +133,7 @@ bool PresenceClaim::write(std::string_view text) {
          files_->ftruncate(fd_, length) == 0;
 }
 
-std::optional<std::time_t> PresenceClaim::stamp() {
+std::optional<std::time_t> FileClaim::stamp() {
   if (fd_ < 0) return std::nullopt;
   char text[32];
   const ssize_t length = files_->pread(fd_, text, sizeof text, 0);
@@ -147,7 +145,7 @@ std::optional<std::time_t> PresenceClaim::stamp() {
   return info.st_mtime;
 }
 
-void PresenceClaim::release() {
+void FileClaim::release() {
   if (fd_ < 0) return;
   // Removed while still locked, so no other copy takes over a file about to vanish; and
   // only when the name is still ours (a sysop may have deleted it and another copy begun).
@@ -162,11 +160,9 @@ bool held_by_running_copy(FileSystem& files, int fd) {
   return range.l_type != F_UNLCK;
 }
 
-bool node_is_running(const Game& game, int node) {
-  FileSystem& files = game.files();
-  const int fd = open_file(files, game.path(presence_file_name(node)), O_RDONLY);
-  if (fd < 0) return false;
-  const bool running = held_by_running_copy(files, fd);
-  files.close(fd);
-  return running;
+bool remove_if_stale(FileSystem& files, const std::filesystem::path& path) {
+  FileClaim claim;
+  const bool stale = claim.claim(files, path) == FileClaim::Outcome::TakenOver;
+  claim.release();  // removes the file, which is no running copy's
+  return stale;
 }

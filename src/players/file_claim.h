@@ -1,5 +1,7 @@
-// Holding a node's presence file under an open file description's lock, and asking
-// whether a running copy holds one.
+// A file of the game directory held by this running copy under an open file
+// description's lock: a node's presence file, the player file's lock file. The kernel
+// lets the lock go however the copy ends, so a file left by a copy that died is told
+// apart from one a running copy holds, and only the first is ever taken over.
 #pragma once
 
 #include <ctime>
@@ -9,28 +11,25 @@
 
 #include "players/file_system.h"
 
-struct Game;
-
-// This node's presence file, held open under a lock for as long as the door runs: the
-// lock, not the file, is what tells other nodes that a running copy owns the node, so a
-// file left by a crash can be told apart. Giving the claim up removes the file; that
-// happens on every way out, the last of them being the destructor.
-class PresenceClaim {
+// The file, held open under a lock for as long as it is claimed: the lock, not the file,
+// is what tells other copies that a running copy owns it. Giving the claim up removes
+// the file; that happens on every way out, the last of them being the destructor.
+class FileClaim {
  public:
   enum class Outcome {
     Claimed,      // the file was free and is ours now
     TakenOver,    // a file left by a copy that no longer runs is ours now
-    HeldByOther,  // a running copy holds the node: nothing was touched
+    HeldByOther,  // a running copy holds it: nothing was touched
     Stuck,        // a file no running copy holds, that this copy may not take over
     NotCreated,   // the file could not be made; the node counts as free
   };
 
-  PresenceClaim() = default;
-  ~PresenceClaim() { release(); }
-  PresenceClaim(PresenceClaim&& other) noexcept;
-  PresenceClaim& operator=(PresenceClaim&& other) noexcept;
-  PresenceClaim(const PresenceClaim&) = delete;
-  PresenceClaim& operator=(const PresenceClaim&) = delete;
+  FileClaim() = default;
+  ~FileClaim() { release(); }
+  FileClaim(FileClaim&& other) noexcept;
+  FileClaim& operator=(FileClaim&& other) noexcept;
+  FileClaim(const FileClaim&) = delete;
+  FileClaim& operator=(const FileClaim&) = delete;
 
   // Claims the file at path, taking it over when no running copy holds it.
   Outcome claim(FileSystem& files, const std::filesystem::path& path);
@@ -53,8 +52,9 @@ class PresenceClaim {
   std::filesystem::path path_;
 };
 
-// True while a running copy holds this node's presence file (a file left behind by a
-// copy that died is not held). Looks without taking any lock.
-bool node_is_running(const Game& game, int node);
-// The same for a presence file open on fd.
+// True while a running copy holds the file open on fd (a file left behind by a copy that
+// died is not held). Looks without taking any lock.
 bool held_by_running_copy(FileSystem& files, int fd);
+// Removes the file at path unless a running copy holds it, by taking it over first, so a
+// copy claiming it meanwhile finds it held or free. True when a file was removed.
+bool remove_if_stale(FileSystem& files, const std::filesystem::path& path);
