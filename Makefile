@@ -1,7 +1,7 @@
 # Thin front to CMake: `make play` starts a local game, `make test` runs every test.
 PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
             libvterm-dev libtelnet-dev faketime clang-format lrzsz chromium clang libclang-rt-dev \
-            libssl-dev binkd groff-base dpkg-dev
+            libssl-dev binkd groff-base dpkg-dev strace
 PRESET ?= default
 BUILD_DIR := build
 ifeq ($(PRESET),ci)

@@ -145,15 +145,7 @@ TEST(SeveralNodes, ATransferToAPlayerOnlineElsewhereSurvivesTheirSaves) {
   StdioDoor mina(dir, plain_terminal(2));
   ASSERT_TRUE(enter_main_menu(mina));
 
-  mina.type("$");
-  ASSERT_TRUE(mina.wait_for_output("Which do you choose? "));
-  mina.type("T");
-  ASSERT_TRUE(mina.wait_for_output("Who do you want to transfer money to?: "));
-  mina.type("lucy\r");
-  ASSERT_TRUE(mina.wait_for_output("Did you mean "));
-  mina.type("Y");
-  ASSERT_TRUE(mina.wait_for_output("How much do you want to transfer from your bank? "));
-  mina.type("50\r");
+  ASSERT_TRUE(e2e::transfer_money(mina, "lucy", "50"));
   ASSERT_TRUE(mina.wait_for_output("You have $20 on hand and $70 in the bank."));
   ASSERT_EQ(dir.players()[0].bank, 170);
   ASSERT_EQ(dir.players()[1].bank, 70);

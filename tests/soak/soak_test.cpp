@@ -1,8 +1,14 @@
 // Many nodes at once on one game directory, played by random callers for SOAK_SECONDS
 // (SOAK_NODES copies of the real program, 16 by default), while random copies are killed
-// with SIGKILL and others lose their line. At checkpoints and at the end the shared files
-// must hold: whole records with every field in range, no lock older than ten seconds, and
-// no call that meets the node conflict screen. SOAK_KILLS=0 plays without the kills.
+// with SIGKILL and others lose their line. Now and then a node's caller is another
+// node's (the same caller on two nodes), or a newcomer whom another node may be making
+// at the same moment. At checkpoints and at the end the shared files must hold: whole
+// records with every field in range (no negative bank or purse), no two live records of
+// one BBS name and every player's record once, no lock left behind for ten seconds, and
+// no call that meets the node conflict screen. In the second half only the ATM is used,
+// kills included, and the board's money must come out as it went in: none of it is made
+// or spent there. SOAK_KILLS=0 plays without the kills.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -20,6 +27,8 @@
 
 #include "e2e/support/door_process.h"
 #include "e2e/support/game_dir.h"
+#include "players/file_claim.h"
+#include "players/file_handle.h"
 #include "players/news_file.h"
 #include "support/make_player.h"
 #include "support/record_checks.h"
@@ -121,8 +130,35 @@ std::string money_keys(std::string_view shown, std::mt19937& rng, int nodes) {
   }
 }
 
+// A newcomer's setup, answered from what the door asks: a handle, a woman, Rude words,
+// the first roll, the pages of the prologue and the vampire's path.
+std::string setup_keys(std::string_view shown) {
+  const std::pair<const char*, const char*> asks[] = {
+      {"Please enter a handle to use in the game: ", "Newcomer\r"},
+      {"(Y/N)", "Y"},
+      {"What gender is your character?", "F"},
+      {"If you offend easily, choose this", "R"},
+      {"More", " "},
+      {" What do you do?", "G"}};
+  std::size_t latest = 0;
+  const char* keys = "\r";  // nothing asked that the setup knows: Enter
+  for (const auto& [text, answer] : asks) {
+    const std::size_t at = shown.rfind(text);
+    if (at != std::string_view::npos && at >= latest) {
+      latest = at;
+      keys = answer;
+    }
+  }
+  return keys;
+}
+
+// The BBS names of the newcomers: few, so that two nodes often make one at once.
+constexpr const char* kNewcomers[] = {"Newcomer One", "Newcomer Two"};
+
 struct Node {
   int number = 0;
+  std::string caller;     // this call's caller, as the drop file names them
+  bool newcomer = false;  // with no character at the start of the call
   std::unique_ptr<StdioDoor> door;
   bool killed = false;      // the running copy got SIGKILL
   bool was_killed = false;  // the last call ended by SIGKILL: this call takes over its file
@@ -140,10 +176,13 @@ struct Tally {
   long hang_ups = 0;
   long checkpoints = 0;
   long takeovers = 0;
-  long in_game = 0;     // calls that reached the main menu
-  long atm_visits = 0;  // calls that used the ATM
-  long transfers = 0;   // transfers asked for (to whom)
-  long news_lines = 0;  // in NOCTRA.NWS at the last checkpoint
+  long in_game = 0;            // calls that reached the main menu
+  long atm_visits = 0;         // calls that used the ATM
+  long transfers = 0;          // transfers asked for (to whom)
+  long news_lines = 0;         // in NOCTRA.NWS at the last checkpoint
+  long doubled = 0;            // calls as a caller already in the game elsewhere, turned away
+  long newcomers = 0;          // calls of a newcomer
+  long newcomers_in_game = 0;  // of them, the calls that reached the main menu
 };
 
 class Soak {
@@ -157,10 +196,6 @@ class Soak {
       players.push_back(r);
       const std::string folder = "bbs" + std::to_string(n);
       std::filesystem::create_directories(dir_.path(folder));
-      e2e::DoorSys caller;
-      caller.node = n;
-      caller.caller_name = "Caller " + std::to_string(n);
-      dir_.write(folder + "/DOOR.SYS", caller.text());
       dir_.write_config(n, {"BBSDir " + folder, "INACTIVEEXPIRE 30", "News On"});
       nodes_[static_cast<std::size_t>(n - 1)].number = n;
     }
@@ -168,7 +203,8 @@ class Soak {
   }
 
   // Half the time every place, then half the time the ATM alone, after which the money
-  // must add up to what it was when every node had ended its call.
+  // must add up to what it was when every node had ended its call: the ATM makes and
+  // spends none, whoever is killed in the middle of a transfer.
   void run(std::chrono::seconds length) {
     play(length / 2);
     end_every_call();
@@ -201,9 +237,7 @@ class Soak {
     node.answered = node.door->raw_output().size();
     node.typed_at = std::chrono::steady_clock::now();
     const int roll = static_cast<int>(rng_() % 100);
-    // No kills among the transfers: a kill between the receiver's credit and the caller's
-    // debit makes the amount, as the ATM chooses over losing it.
-    if (kills_ && !money_phase_ && roll < 2) {
+    if (kills_ && roll < 2) {
       ::kill(node.door->pid(), SIGKILL);
       node.killed = true;
       ++tally_.kills;
@@ -216,6 +250,9 @@ class Soak {
       // Past the intro and whatever the start shows to the title menu, then into the game.
       node.entered = node.door->raw_output().find("What do you want to do") != std::string::npos;
       node.door->type(node.entered ? "E\r \r" : " ");
+    } else if (node.newcomer && !in_game(node)) {
+      const std::string shown = strip_codes(std::string_view(node.door->raw_output()).substr(seen));
+      node.door->type(setup_keys(shown));
     } else if (money_phase_) {
       const std::string shown = strip_codes(std::string_view(node.door->raw_output()).substr(seen));
       node.door->type(money_keys(shown, rng_, static_cast<int>(nodes_.size())));
@@ -233,8 +270,31 @@ class Soak {
            now - node.typed_at > std::chrono::seconds(2);
   }
 
-  void start_call(Node& node) {
+  static bool in_game(const Node& node) {
+    return node.door->raw_output().find(" moves left ][") != std::string::npos;
+  }
+
+  // Mostly the node's own caller; now and then another node's, or (before the money is
+  // counted) a newcomer.
+  void choose_caller(Node& node, bool own) {
+    const int roll = own ? 99 : static_cast<int>(rng_() % 100);
+    const auto nodes = static_cast<unsigned>(nodes_.size());
+    node.newcomer = !money_phase_ && roll < 6;
+    if (node.newcomer) {
+      node.caller = kNewcomers[rng_() % 2];
+      ++tally_.newcomers;
+    } else {
+      node.caller = "Caller " + std::to_string(roll < 16 ? 1 + rng_() % nodes : node.number);
+    }
+    e2e::DoorSys caller;
+    caller.node = node.number;
+    caller.caller_name = node.caller;
+    dir_.write("bbs" + std::to_string(node.number) + "/DOOR.SYS", caller.text());
+  }
+
+  void start_call(Node& node, bool own_caller = false) {
     if (node.was_killed) ++tally_.takeovers;
+    choose_caller(node, own_caller);
     node.door =
         std::make_unique<StdioDoor>(dir_, e2e::with_args({"-N" + std::to_string(node.number)}));
     node.hung_up = false;
@@ -261,8 +321,14 @@ class Soak {
     const std::string& out = node.door->raw_output();
     if (std::getenv("SOAK_DEBUG") != nullptr)
       std::fprintf(stderr, "---- node %d\n%s\n", node.number, out.c_str());
-    if (out.find(" moves left ][") != std::string::npos) ++tally_.in_game;
+    if (out.find(" moves left ][") != std::string::npos) {
+      ++tally_.in_game;
+      if (node.newcomer) ++tally_.newcomers_in_game;
+    }
     if (out.find("peer around you") != std::string::npos) ++tally_.atm_visits;
+    if (out.find("You are already walking these streets on node") != std::string::npos) {
+      ++tally_.doubled;
+    }
     tally_.transfers += count_of(out, "transfer money to?");
     node.was_killed = node.killed;
     node.killed = false;
@@ -273,11 +339,13 @@ class Soak {
     ++tally_.checkpoints;
     const std::string faults = player_file_faults(dir_.read("NOCTRA.PLR"));
     EXPECT_EQ(faults, "") << "at checkpoint " << tally_.checkpoints;
+    // A lock a running copy holds is live; one nobody holds is taken over by the next copy
+    // that wants it, which with this many nodes is never ten seconds away.
     struct stat lock {};
-    if (::stat(dir_.path("NOCTRA.PLX").c_str(), &lock) == 0) {
-      EXPECT_LE(std::time(nullptr) - lock.st_mtime, 10) << "NOCTRA.PLX outlived ten seconds";
+    if (::stat(dir_.path("NOCTRA.PLX").c_str(), &lock) == 0 && !lock_held()) {
+      EXPECT_LE(std::time(nullptr) - lock.st_mtime, 10) << "NOCTRA.PLX left for ten seconds";
     }
-    EXPECT_EQ(dir_.players().size(), nodes_.size()) << "a character was lost or doubled";
+    check_characters();
     // Every node appends to the news at once: each line whole, none run into another.
     if (dir_.exists("NOCTRA.NWS")) {
       const NewsRead news = read_news(real_file_system(), dir_.path("NOCTRA.NWS"));
@@ -304,6 +372,30 @@ class Soak {
     }
   }
 
+  bool lock_held() const {
+    FileHandle file = FileHandle::open(dir_.path("NOCTRA.PLX"), O_RDONLY);
+    return file.is_open() && held_by_running_copy(real_file_system(), file.fd());
+  }
+
+  // No BBS name has two live records (its caller could only ever play the first), and
+  // every player of the start is there once, live or marked deleted (their handle stays).
+  void check_characters() {
+    std::map<std::string, int> names;
+    std::map<std::string, int> handles;
+    for (const PlayerRecord& r : dir_.players()) {
+      if (text_of(r.bbs_name) != kDeletedMark) ++names[std::string(text_of(r.bbs_name))];
+      ++handles[std::string(text_of(r.handle))];
+    }
+    for (const auto& [name, count] : names) {
+      EXPECT_EQ(count, 1) << "two live records of " << name << " at checkpoint "
+                          << tally_.checkpoints;
+    }
+    for (std::size_t n = 1; n <= nodes_.size(); ++n) {
+      EXPECT_EQ(handles[handle_of(static_cast<int>(n))], 1)
+          << handle_of(static_cast<int>(n)) << " lost or doubled";
+    }
+  }
+
   long long money() const {
     long long sum = 0;
     for (const PlayerRecord& r : dir_.players()) sum += static_cast<long long>(r.bank) + r.on_hand;
@@ -313,7 +405,7 @@ class Soak {
   void finish() {
     // Every node once more, quietly: a call that follows any ending meets no conflict.
     for (Node& node : nodes_) {
-      start_call(node);
+      start_call(node, true);
       node.door->type("QYQY");
       end_call(node);
     }
@@ -341,9 +433,10 @@ TEST(Soak, ManyNodesWithKillsAndHangUps) {
   std::printf(
       "soak: %d nodes, %ld calls (%ld in the game, %ld at the ATM, %ld transfers asked), %ld "
       "kills, %ld hang-ups, "
-      "%ld calls after a kill, %ld checkpoints, %ld news lines\n",
+      "%ld calls after a kill, %ld checkpoints, %ld news lines, %ld calls turned away as "
+      "in the game on another node, %ld newcomers' calls (%ld in the game)\n",
       nodes, t.calls, t.in_game, t.atm_visits, t.transfers, t.kills, t.hang_ups, t.takeovers,
-      t.checkpoints, t.news_lines);
+      t.checkpoints, t.news_lines, t.doubled, t.newcomers, t.newcomers_in_game);
   EXPECT_GT(t.in_game, nodes);
 }
 

@@ -21,6 +21,7 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
   ProgramRun finish();
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

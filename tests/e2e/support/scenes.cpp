@@ -45,6 +45,25 @@ namespace e2e {
   return read_pages(door, 2);
 }
 
+::testing::AssertionResult transfer_money(ChildProcess& door, const std::string& name,
+                                          const std::string& amount) {
+  door.type("$");
+  if (auto shown = door.wait_for_output("Which do you choose? "); !shown) return shown;
+  door.type("T");
+  if (auto shown = door.wait_for_output("Who do you want to transfer money to?: "); !shown) {
+    return shown;
+  }
+  door.type(name + "\r");
+  if (auto shown = door.wait_for_output("Did you mean "); !shown) return shown;
+  door.type("Y");
+  if (auto shown = door.wait_for_output("How much do you want to transfer from your bank? ");
+      !shown) {
+    return shown;
+  }
+  door.type(amount + "\r");
+  return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult return_to_bbs(ChildProcess& door) {
   if (auto shown = door.wait_for_output("Press Any Key to Return to "); !shown) return shown;
   door.type(" ");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "e2e/support/door_process.h"
 
 namespace e2e {
@@ -18,6 +20,10 @@ namespace e2e {
 // A new woman's setup after her gender, for a caller the drop file makes an adult: Rude
 // words, the first roll, the prologue, and the vampire's path, through its last page.
 ::testing::AssertionResult become_a_vampire(ChildProcess& door);
+// From the main menu to the ATM, and a transfer of amount to the player whose handle
+// holds name, up to the moment it is typed.
+::testing::AssertionResult transfer_money(ChildProcess& door, const std::string& name,
+                                          const std::string& amount);
 // The last line of the visit and the key it waits for.
 ::testing::AssertionResult return_to_bbs(ChildProcess& door);
 
