@@ -7,13 +7,9 @@
 #include <string_view>
 
 #include "players/file_claim.h"
+#include "players/player_file.h"
 
 struct Game;
-
-// The caller's line when a lock cannot be had and nothing else is said: the line of a
-// write to the player file that cannot be made.
-inline constexpr const char* kLockFailedLine =
-    "`white`Player Data File Not Found -- Inform SysOp\n\r";
 
 // Holds the lock of a shared file for one operation; released on every way out.
 // Taking it waits while a running copy holds the lock, taking over a lock file that no
@@ -25,7 +21,7 @@ inline constexpr const char* kLockFailedLine =
 // update of several records that a holder which died midway left in its journal.
 class FileLock {
  public:
-  FileLock(Game& game, std::string_view name, const char* failed_line = kLockFailedLine);
+  FileLock(Game& game, std::string_view name, const char* failed_line = kWriteFailedLine);
   ~FileLock() { release(); }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;

@@ -63,12 +63,10 @@ const char* refusal(const Game& game, const PlayerRecord& record) {
 
 std::vector<SlotRecord> players_whose_handle(
     Game& game, const std::function<bool(std::string_view handle)>& keep) {
-  FileLock lock(game, kPlayerFile);
+  FileLock lock(game, kPlayerFile, kReadFailedLine);
   FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
-  if (!file.is_open()) {
-    give_up_on_file(game, {kPlayerFile, "open", -1, errno},
-                    "`white`Player Data File Not Found!\n\r", lock);
-  }
+  if (!file.is_open())
+    give_up_on_file(game, {kPlayerFile, "open", -1, errno}, kReadFailedLine, lock);
   std::vector<SlotRecord> found;
   // Slots are 16-bit: records past the last one a slot can name are not reached.
   constexpr int64_t kReachable = int64_t{std::numeric_limits<int16_t>::max()} + 1;

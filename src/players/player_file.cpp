@@ -18,13 +18,10 @@
 
 namespace {
 
-constexpr const char* kWriteFailed = "`white`Player Data File Not Found -- Inform SysOp\n\r";
-constexpr const char* kReadFailed = "`white`Player Data File Not Found!\n\r";
-
 // A save that cannot be made: what failed goes into the log (errno is the failed call's),
 // the caller gets the line, and the call ends.
 [[noreturn]] void give_up(Game& game, FileLock& lock, std::string_view operation, int64_t slot,
-                          const char* line = kWriteFailed) {
+                          const char* line = kWriteFailedLine) {
   give_up_on_file(game, {kPlayerFile, operation, slot, errno}, line, lock);
 }
 
@@ -83,7 +80,7 @@ void write_or_give_up(Game& game, FileLock& lock, const FileHandle& file,
                       std::span<const SlotWrite> writes, const PlayerRecord& current_before) {
   if (auto failed = write_together(game, file, writes)) {
     game.current = current_before;
-    give_up_on_file(game, *failed, kWriteFailed, lock);
+    give_up_on_file(game, *failed, kWriteFailedLine, lock);
   }
   game.current_bank_on_disk = game.current.bank;
 }
@@ -169,9 +166,9 @@ Appended append_current_player(Game& game) {
 }
 
 void reload_current_player(Game& game) {
-  FileLock lock(game, kPlayerFile);
+  FileLock lock(game, kPlayerFile, kReadFailedLine);
   FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
-  if (!file.is_open()) give_up(game, lock, "open", -1, kReadFailed);
+  if (!file.is_open()) give_up(game, lock, "open", -1, kReadFailedLine);
   if (auto record = read_record(file, game.current_slot)) {
     game.current = *record;
     game.current_bank_on_disk = game.current.bank;
@@ -179,12 +176,12 @@ void reload_current_player(Game& game) {
 }
 
 bool reload_other_player(Game& game) {
-  FileLock lock(game, kPlayerFile);
+  FileLock lock(game, kPlayerFile, kReadFailedLine);
   FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
-  if (!file.is_open()) give_up(game, lock, "open", -1, kReadFailed);
+  if (!file.is_open()) give_up(game, lock, "open", -1, kReadFailedLine);
   const auto record = read_record(file, game.other_slot);
   if (!record && record_count(file) > game.other_slot) {
-    give_up(game, lock, "read", game.other_slot, kReadFailed);
+    give_up(game, lock, "read", game.other_slot, kReadFailedLine);
   }
   if (!record || !same_character(*record, game.other)) return false;
   game.other = *record;

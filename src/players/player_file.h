@@ -9,6 +9,11 @@
 struct Game;
 
 inline constexpr std::string_view kPlayerFile = "NOCTRA.PLR";
+// The caller's lines when a record cannot be written, or read, and when the lock for
+// doing so cannot be had.
+inline constexpr const char* kWriteFailedLine =
+    "`white`Player Data File Not Found -- Inform SysOp\n\r";
+inline constexpr const char* kReadFailedLine = "`white`Player Data File Not Found!\n\r";
 
 // Writes the current player at its slot. Under the lock it first takes over any change
 // another node made to the stored bank since this node last read or wrote it.

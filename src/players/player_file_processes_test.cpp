@@ -27,17 +27,17 @@
 
 namespace {
 
-// Real time, with the lock's "seconds" shortened ten-fold so contention stays cheap
-// while the waits still really wait for the other process. A waiter's ten seconds stay
-// a second: longer than any holder keeps the lock here, the maintenance's copy and its
-// syncs included, even on a loaded machine, so no waiter ever gives up.
+// Real time, with the lock's "seconds" halved so contention stays cheap while the waits
+// still really wait for the other process. A waiter's ten seconds stay five: far longer
+// than any holder keeps the lock here, even on a machine so loaded that a holder waits
+// a while to be run.
 class QuickClock : public kit::Clock {
  public:
-  int64_t ticks() override { return static_cast<int64_t>(millis() * kit::kTicksPerSecond / 100.0); }
+  int64_t ticks() override { return static_cast<int64_t>(millis() * kit::kTicksPerSecond / 500.0); }
   std::time_t now() override { return real_.now(); }
   int64_t millis() override { return real_.millis(); }
   bool wait_for_input(int, int limit_ms) override {
-    ::poll(nullptr, 0, limit_ms / 10 + 1);
+    ::poll(nullptr, 0, limit_ms / 2 + 1);
     return false;
   }
 
@@ -70,7 +70,11 @@ template <typename F>
 int in_child_game(const std::filesystem::path& dir, F&& work) {
   QuickClock clock;
   kit::DoorKit door(clock);
-  door.use_connection(std::make_unique<kit::ScriptedConnection>());
+  // A key for the way back to the BBS, should a child give up: it then ends (and the
+  // test fails on its status) instead of waiting for a caller who never types.
+  auto line = std::make_unique<kit::ScriptedConnection>();
+  line->type(" ");
+  door.use_connection(std::move(line));
   door.dir = dir;
   door.settings.read_door_information = false;
   door.session.minutes_left = 600;

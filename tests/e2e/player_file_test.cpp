@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -53,16 +54,28 @@ std::string log_of(const GameDir& dir) {
 
 // The command run under strace, which does to the Nth call of syscall on the file at
 // path what inject says (signal=SIGKILL, signal=SIGSTOP, error=ENOSPC), and logs those
-// calls and the signals to log.
+// calls and the signals to log. Under the sanitizer build the leak check, which cannot
+// run under a tracer, is left out, and libfaketime (which runs a door's clock faster)
+// may be preloaded before the sanitizer.
 std::vector<std::string> under_strace(const std::filesystem::path& path, const std::string& syscall,
                                       const std::string& inject,
                                       const std::vector<std::string>& command,
                                       const std::string& log = "/dev/null") {
-  std::vector<std::string> argv = {kStrace, "-f",
-                                   "-o",    log,
-                                   "-P",    path.string(),
-                                   "-e",    "trace=" + syscall,
-                                   "-e",    "inject=" + syscall + ":" + inject};
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::vector<std::string> argv = {
+      kStrace,
+      "-f",
+      "-o",
+      log,
+      "-P",
+      path.string(),
+      "-e",
+      "trace=" + syscall,
+      "-e",
+      "inject=" + syscall + ":" + inject,
+      "-E",
+      "ASAN_OPTIONS=" + std::string(asan != nullptr ? std::string(asan) + ":" : "") +
+          "verify_asan_link_order=0:detect_leaks=0"};
   argv.insert(argv.end(), command.begin(), command.end());
   return argv;
 }
