@@ -65,18 +65,21 @@ int16_t days_between(std::time_t from, std::time_t now) {
   return static_cast<int16_t>(days);
 }
 
-// The age of each record's last_played in days. Stamps repeat a lot (most records of a
-// file were played on a handful of days), so each is converted once.
+// The age of each record's last_played in days, nothing for a stamp that is no date.
+// Stamps repeat a lot (most records of a file were played on a handful of days), so each
+// is read once.
 class Ages {
  public:
   explicit Ages(Game& game) : now_(game.door.clock().now()) {}
-  int16_t of(std::string_view stamp) {
+  std::optional<int16_t> of(std::string_view stamp) {
     // Records next to each other were mostly played on the same day: that stamp's age
     // is at hand without a look-up.
     if (last_ != nullptr && stamp == last_->first) return last_->second;
     auto age = ages_.find(stamp);
     if (age == ages_.end()) {
-      age = ages_.emplace(std::string(stamp), days_between(midnight_of(stamp), now_)).first;
+      std::optional<int16_t> days;
+      if (valid_stamp(stamp)) days = days_between(midnight_of(stamp), now_);
+      age = ages_.emplace(std::string(stamp), days).first;
     }
     last_ = &*age;
     return age->second;
@@ -89,8 +92,9 @@ class Ages {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::time_t now_;
-  std::unordered_map<std::string, int16_t, Hash, std::equal_to<>> ages_;
-  const std::pair<const std::string, int16_t>* last_ = nullptr;  // the stamp asked for last
+  std::unordered_map<std::string, std::optional<int16_t>, Hash, std::equal_to<>> ages_;
+  // the stamp asked for last
+  const std::pair<const std::string, std::optional<int16_t>>* last_ = nullptr;
 };
 
 // What the maintenance reads of a stored record, straight from its bytes: whether it is
@@ -123,9 +127,13 @@ enum class Fate { Kept, Deleted, Expired, Unreadable };
 
 Fate fate_of(Game& game, Ages& ages, const unsigned char* record) {
   if (deleted_at(record)) return Fate::Deleted;
-  if (unreadable(record) != nullptr) return Fate::Unreadable;
-  if (ages.of(last_played_at(record)) > game.inactive_expire_days) return Fate::Expired;
-  return Fate::Kept;
+  if (!terminated_at(record, player_field("bbs_name")) ||
+      !terminated_at(record, player_field("last_played"))) {
+    return Fate::Unreadable;
+  }
+  const std::optional<int16_t> age = ages.of(last_played_at(record));  // no date: unreadable
+  if (!age) return Fate::Unreadable;
+  return *age > game.inactive_expire_days ? Fate::Expired : Fate::Kept;
 }
 
 using Report = MaintenanceReport;
