@@ -87,12 +87,23 @@ std::string changes_between(const PlayerRecord& before, const PlayerRecord& afte
   return text;
 }
 
-// The other slot whose text (by field) is the edited record's, in any case.
+// A name without the spaces around it: "Fang " reads as "Fang" on every screen.
+std::string_view without_outer_spaces(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The other slot whose text (by field) looks like the edited record's: in any case, and
+// with the spaces around either left out.
 std::optional<std::size_t> other_with(const std::vector<PlayerRecord>& all, int64_t own,
                                       std::string_view text,
                                       std::string_view (*field)(const PlayerRecord&)) {
+  const std::string_view looked_for = without_outer_spaces(text);
   for (std::size_t slot = 0; slot < all.size(); ++slot) {
-    if (static_cast<int64_t>(slot) != own && same_name(field(all[slot]), text)) return slot;
+    if (static_cast<int64_t>(slot) != own &&
+        same_name(without_outer_spaces(field(all[slot])), looked_for))
+      return slot;
   }
   return std::nullopt;
 }

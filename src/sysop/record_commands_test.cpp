@@ -89,6 +89,8 @@ TEST_F(SysopRecords, EveryRefusedEditWritesNothing) {
       {{"level=5", "faith=12"}, sysop::kRefused, "faith must be"},  // all or nothing
       {{"bbs_name=mina HARKER"}, sysop::kRefused, "slot 0 already has the BBS name"},
       {{"handle=JON"}, sysop::kRefused, "slot 2 already has the handle \"JON\""},
+      {{"handle= Jon "}, sysop::kRefused, "slot 2 already has the handle \" Jon \""},
+      {{"bbs_name=Mina Harker "}, sysop::kRefused, "slot 0 already has the BBS name"},
       {{"level=4", "handle=mina"}, sysop::kRefused, "slot 0 already has the handle"},
   };
   for (const Case& c : cases) {
