@@ -228,6 +228,10 @@ FightOutcome fight_on_without_peer(Game& game, const LiveFight& fight) {
     tell_foe_gone(game, fight);
     return FightOutcome::Escaped;
   }
+  game.fight_foe_gone = true;
+  // Its record already shows its fall: its node settled the fight before it went (the
+  // report of that fall never came), and the settlement here takes that over.
+  if (game.other.hit_points < 1) return FightOutcome::Fell;
   game.other.hit_points = counted;
   game.door.printf(
       "\n\r`bright red`Your foe on node %d is gone; you fight on against what they left "
@@ -257,6 +261,7 @@ class UnsavedFight {
 
 LiveFight open_live_fight(Game& game) {
   game.fight_unsaved = true;
+  game.fight_foe_gone = false;
   const int16_t peer = game.message.sender_node;
   return {peer, game.current.hit_points, game.other.hit_points, node_is_running(game, peer)};
 }

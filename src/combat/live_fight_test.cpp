@@ -14,6 +14,7 @@
 #include "combat/player_fight.h"
 #include "players/news_file.h"
 #include "players/node_claim.h"
+#include "players/player_file.h"
 #include "players/presence.h"
 #include "support/combat_support.h"
 #include "support/test_game.h"
@@ -54,6 +55,7 @@ struct Node {
   void seat(const PlayerRecord& record, int16_t slot) {
     t.game.current = record;
     t.game.current_slot = slot;
+    t.game.current_bank_on_disk = record.bank;  // as entering the game leaves it
     claim_node(t.game);
     write_presence(t.game, slot);
   }
@@ -290,6 +292,87 @@ TEST(LiveFight, TheTownHearsOfTheFightOnceAndOfAFlightFromTheOneWhoFled) {
   news = read_news(real_file_system(), flight.a.t.path("NOCTRA.NWS"));
   ASSERT_EQ(news.events.size(), 1u);
   EXPECT_EQ(news_line(news.events[0]).substr(19), "|fled|Fang|vampire|Helsing\n");
+}
+
+// Both nodes of a live fight settle it, in either order, while its records changed on
+// disk since the hunter found the vampire: the vampire's node saved what it spent in a
+// shop before it took the challenge, and a third node's ATM put money into both banks
+// during the fight. The fight is settled once, on the records as stored, and each
+// node's own changes (the hunter's stake) stay.
+TEST(LiveFight, BothNodesSettleTheFightOnceOnTheRecordsAsStored) {
+  struct Case {
+    const char* name;
+    bool winner_first;
+    bool vampire_shopped;  // $30 and 2 moves spent after the hunter read its record
+    bool transfers;        // $500 into each bank during the fight
+  };
+  const Case cases[] = {
+      {"the loser's node first", false, true, true},
+      {"the winner's node first", true, true, true},
+      {"nothing changed meanwhile, the winner's node first", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoNodes n;
+    Game& hunter = n.a.t.game;
+    Game& vampire = n.b.t.game;
+    hunter.news_on = vampire.news_on = true;
+    if (c.vampire_shopped) {
+      vampire.current.on_hand -= 30;
+      vampire.current.moves -= 2;
+      n.b.t.run([&] { save_current_player(vampire); });
+    }
+    vampire.other = n.a.t.record(0);  // read as it took the challenge
+    vampire.other_slot = 0;
+    if (c.transfers) {
+      std::vector<PlayerRecord> stored = n.players();
+      for (PlayerRecord& r : stored) r.bank += 500;
+      n.a.t.write_players(stored);
+    }
+    // The hunter's last stake: one shot of ammunition gone, 7 hit points left to it.
+    hunter.current.hit_points = vampire.other.hit_points = 7;
+    hunter.current.ammo_count = 9;
+    hunter.other.hit_points = vampire.current.hit_points = -2;
+    n.a.t.types(" ");
+    n.b.t.types(" ");
+    const auto settle_hunter = [&] {
+      EXPECT_EQ(n.a.t.run([&] { settle_attack(hunter, FightWay::Live); }), std::nullopt);
+    };
+    const auto settle_vampire = [&] {
+      EXPECT_EQ(n.b.t.run([&] { settle_player_fight(vampire); }), 0);
+    };
+    if (c.winner_first) {
+      settle_hunter();
+      settle_vampire();
+    } else {
+      settle_vampire();
+      settle_hunter();
+    }
+
+    const int32_t found = c.vampire_shopped ? 40 : 70;
+    const int32_t sent = c.transfers ? 500 : 0;
+    const std::vector<PlayerRecord> last = n.players();
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_EQ(settled_of(last[0]), (Settled{350, 6, 0, 40 + found}));
+    EXPECT_EQ(settled_of(last[1]), (Settled{450, 0, 4, 0}));
+    EXPECT_EQ(last[0].hit_points, 7);
+    EXPECT_EQ(last[0].ammo_count, 9);
+    EXPECT_EQ(last[0].bank, sure_hunter().bank + sent);
+    EXPECT_EQ(last[1].hit_points, 0);
+    EXPECT_EQ(last[1].moves, sure_vampire().moves - (c.vampire_shopped ? 2 : 0));
+    EXPECT_EQ(last[1].bank, sure_vampire().bank + sent);
+    EXPECT_EQ(text_of(last[1].last_attacker), "Helsing");
+    EXPECT_TRUE(shows(n.a,
+                      "You survive and gain 50 experience.\n\rGoing through their "
+                      "pockets, you find $" +
+                          std::to_string(found) + "."))
+        << n.a.text();
+    EXPECT_TRUE(shows(n.b, "You have been left for dead."));
+    const NewsRead news = read_news(real_file_system(), n.a.t.path("NOCTRA.NWS"));
+    ASSERT_EQ(news.events.size(), 1u);
+    EXPECT_EQ(news_line(news.events[0]).substr(19),
+              "|fight|Helsing|hunter|Fang|won|live|50|" + std::to_string(found) + "\n");
+  }
 }
 
 TEST(LiveFight, ReportsThatDoNothingAreShownAsSuch) {

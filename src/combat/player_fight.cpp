@@ -11,19 +11,54 @@
 
 namespace {
 
-// The news of a fight, once it is settled and saved; nothing on the side attacked.
-void tell_fight(Game& game, std::optional<FightWay> way, bool won, int32_t experience,
-                int32_t money) {
-  if (!way) return;
-  NewsEvent news = news_of(NewsKind::Fight, game.current, game.other);
-  news.won = won;
-  news.live = *way == FightWay::Live;
-  news.experience = experience;
-  news.money = money;
-  record_news(game, news);
+// Which copy of the other player a settlement starts from. Played: this node played them
+// (an absent player, or a live foe once its node had gone), so its copy holds what the
+// fight did to them. Theirs: their own node played them and keeps what the fight did to
+// its own record; what this node read of them at the challenge may be old by now, so
+// their record as stored is the one settled.
+enum class Foe { Played, Theirs };
+
+struct Settlement {
+  Foe foe;
+  // A live fight, which both nodes settle: the one that comes second must find it done.
+  bool live;
+  // This node tells the town: the attacker's, or the side attacked when it settled a
+  // fight whose attacker's node had gone.
+  bool tells;
+  bool told_as_attacker;  // false: the side attacked tells it, the other player attacked
+};
+
+struct Result {
+  bool won;
+  bool settled_here;   // false: the other node had settled it, and this one took that over
+  int32_t experience;  // what the winner took
+  int32_t money;
+};
+
+// The fallen one's record as stored already shows the fall: the other node settled this
+// fight first. No player in the game has a stored record below 1 hit point otherwise.
+bool settled_elsewhere(const StoredFighters& stored, bool won) {
+  const std::optional<PlayerRecord>& fallen = won ? stored.other : stored.current;
+  return stored.current && fallen && fallen->hit_points < 1;
 }
 
-void win_player_fight(Game& game, std::optional<FightWay> way) {
+// What the other node's settlement wrote into this player's record; the rest of it (the
+// ammunition this side used, say) is this node's own, and so are the hit points: a winner
+// keeps what this node counted, as if it had settled first.
+void take_settled(PlayerRecord& me, const PlayerRecord& settled, bool won) {
+  me.experience = settled.experience;
+  me.on_hand = settled.on_hand;
+  me.faith = settled.faith;
+  me.thirst = settled.thirst;
+  set_text(me.last_attacker, text_of(settled.last_attacker));
+  if (!won) {
+    me.hit_points = 0;
+  } else if (me.hit_points < 1) {
+    me.hit_points = 1;
+  }
+}
+
+Result win_player_fight(Game& game) {
   PlayerRecord& me = game.current;
   PlayerRecord& them = game.other;
   int16_t gain = wrap16(them.experience / 10);
@@ -33,9 +68,6 @@ void win_player_fight(Game& game, std::optional<FightWay> way) {
   them.hit_points = 0;
   if (me.hit_points < 1) me.hit_points = 1;
   set_text(them.last_attacker, text_of(me.handle));
-  game.door.printf("`bright white`You survive and gain %d experience.\n\r", gain);
-  game.door.printf("Going through their pockets, you find $%ld.`gray`\n\r\n\r",
-                   static_cast<long>(them.on_hand));
   me.on_hand = add_saturated(me.on_hand, int64_t{them.on_hand});
   them.on_hand = 0;
   if (me.is_vampire == 1) {
@@ -45,14 +77,13 @@ void win_player_fight(Game& game, std::optional<FightWay> way) {
     me.faith = devotion_up(me.faith);
     them.thirst = devotion_up(them.thirst);
   }
-  save_both_players(game);
-  tell_fight(game, way, true, gain, taken);
-  pause_more(game);
+  return {true, true, gain, taken};
 }
 
 // The other player's side first: what they win is counted from what the current
-// player had before the defeat.
-[[noreturn]] void lose_player_fight(Game& game, std::optional<FightWay> way) {
+// player had before the defeat. Beaten live, the loser's record names the winner, as
+// the winner's own settlement of the fight writes it.
+Result lose_player_fight(Game& game, bool live) {
   PlayerRecord& me = game.current;
   PlayerRecord& them = game.other;
   const PlayerRecord before = me;
@@ -65,25 +96,80 @@ void win_player_fight(Game& game, std::optional<FightWay> way) {
   them.on_hand = add_saturated(them.on_hand, int64_t{me.on_hand});
   them.hit_points = them.max_hit_points;
   take_defeat(me);
-  save_both_players(game);
-  tell_fight(game, way, false, before.experience - me.experience, before.on_hand);
+  if (live) set_text(me.last_attacker, text_of(them.handle));
+  return {false, true, before.experience - me.experience, before.on_hand};
+}
+
+// The settlement, made under the lock on the records as stored: once, whichever node of
+// a live fight takes the lock first; the other takes over what it wrote.
+Result settle_records(Game& game, const Settlement& how) {
+  const bool won = game.other.hit_points < 1;
+  const PlayerRecord mine = game.current;
+  Result result{won, false, 0, 0};
+  settle_both_players(game, [&](const StoredFighters& stored) {
+    if (how.live && settled_elsewhere(stored, won)) {
+      take_settled(game.current, *stored.current, won);
+      if (stored.other) game.other = *stored.other;
+      result.experience = won ? game.current.experience - mine.experience
+                              : mine.experience - game.current.experience;
+      result.money = won ? game.current.on_hand - mine.on_hand : mine.on_hand;
+      return FightWrite::CurrentOnly;
+    }
+    if (how.foe == Foe::Theirs && stored.other) {
+      const int16_t counted = game.other.hit_points;
+      game.other = *stored.other;
+      game.other.hit_points = counted;
+    }
+    result = won ? win_player_fight(game) : lose_player_fight(game, how.live);
+    return FightWrite::Both;
+  });
+  return result;
+}
+
+// The news of a fight, once it is settled and saved.
+void tell_fight(Game& game, const Settlement& how, const Result& result) {
+  const bool attacker_is_me = how.told_as_attacker;
+  // The side attacked tells only a fight it settled itself: one the attacker's node
+  // settled before it went is told already.
+  if (!how.tells || (!attacker_is_me && !result.settled_here)) return;
+  NewsEvent news = attacker_is_me ? news_of(NewsKind::Fight, game.current, game.other)
+                                  : news_of(NewsKind::Fight, game.other, game.current);
+  news.won = attacker_is_me == result.won;
+  news.live = how.live;
+  news.experience = result.experience;
+  news.money = result.money;
+  record_news(game, news);
+}
+
+void settle(Game& game, const Settlement& how) {
+  const Result result = settle_records(game, how);
+  if (result.won) {
+    game.door.printf("`bright white`You survive and gain %d experience.\n\r", result.experience);
+    game.door.printf("Going through their pockets, you find $%ld.`gray`\n\r\n\r",
+                     static_cast<long>(result.money));
+    tell_fight(game, how, result);
+    pause_more(game);
+    return;
+  }
+  tell_fight(game, how, result);
   leave_for_dead(game);
 }
 
-void settle(Game& game, std::optional<FightWay> way) {
-  if (game.other.hit_points < 1) {
-    win_player_fight(game, way);
-  } else {
-    lose_player_fight(game, way);
-  }
+Foe foe_of_live_fight(const Game& game) {
+  return game.fight_foe_gone ? Foe::Played : Foe::Theirs;
 }
 
 }  // namespace
 
 void settle_player_fight(Game& game) {
-  settle(game, std::nullopt);
+  // The attacker's node tells the fight; if it went before the end, this one does.
+  settle(game, {foe_of_live_fight(game), true, game.fight_foe_gone, false});
 }
 
 void settle_attack(Game& game, FightWay way) {
-  settle(game, way);
+  if (way == FightWay::Absent) {
+    settle(game, {Foe::Played, false, true, true});
+  } else {
+    settle(game, {foe_of_live_fight(game), true, true, true});
+  }
 }

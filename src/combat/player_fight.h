@@ -5,9 +5,17 @@
 struct Game;
 
 // Precondition (both): a fight between game.current and game.other just ended with a fall.
-// Settles it as the side that was challenged.
+// Each takes the lock once and settles the fight on both records as stored then, written
+// as one update. In a live fight, whose two nodes both settle it, the node that comes
+// second finds the fallen one's stored record at 0 hit points or less: the fight is
+// settled already, and it only takes over what that settlement wrote of its own player.
+// A live foe is settled from their record as stored (their own node keeps what the fight
+// did to it); one fought to the end here after their node went, and an absent player,
+// from this node's copy, with the bank as stored.
+// Settles it as the side that was challenged. The attacker's node tells the town's news
+// of a live fight; this side tells it instead when it settled a fight whose attacker's
+// node had gone.
 void settle_player_fight(Game& game);
-// Settles it as the attacker's side, which also tells the town's news of the fight: the
-// node of the one attacked settles the same live fight and tells nothing.
+// Settles it as the attacker's side, which tells the town's news of the fight.
 enum class FightWay { Absent, Live };
 void settle_attack(Game& game, FightWay way);

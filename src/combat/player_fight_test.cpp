@@ -39,7 +39,7 @@ TEST(SettlePlayerFight, VictoryTakesATenthAndTheCash) {
     me.faith = them.faith = 5;
     me.thirst = them.thirst = 5;
     t.types(" ");
-    EXPECT_EQ(t.run([&] { settle_player_fight(t.game); }), std::nullopt);
+    EXPECT_EQ(t.run([&] { settle_attack(t.game, FightWay::Absent); }), std::nullopt);
     EXPECT_EQ(me.experience, c.my_after);
     EXPECT_EQ(them.experience, c.their_after);
     EXPECT_EQ(me.hit_points, 1);
@@ -77,7 +77,7 @@ TEST(SettlePlayerFight, DefeatPaysTheAbsentPlayerAndRestoresThem) {
     them.hit_points = 12;
     me.faith = them.faith = me.thirst = them.thirst = 5;
     t.types(" ");
-    EXPECT_EQ(t.run([&] { settle_player_fight(t.game); }), 0);
+    EXPECT_EQ(t.run([&] { settle_attack(t.game, FightWay::Absent); }), 0);
     EXPECT_EQ(me.experience, 86);
     EXPECT_EQ(me.on_hand, 0);
     EXPECT_EQ(me.hit_points, 0);
@@ -100,7 +100,7 @@ TEST(SettlePlayerFight, TheLoserHearsOfItAtTheNextEntry) {
   seat_two(fight, false);
   fight.game.other.hit_points = 0;
   fight.types(" ");
-  fight.run([&] { settle_player_fight(fight.game); });
+  fight.run([&] { settle_attack(fight.game, FightWay::Absent); });
 
   TestGame later;
   later.write_players(fight.players());

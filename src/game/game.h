@@ -62,6 +62,9 @@ struct Game {
   // A live fight runs: the current player holds changes that only the fight's end saves.
   // A door that ends meanwhile (its caller hung up) saves them on its way out.
   bool fight_unsaved = false;
+  // The live fight that just ended went on, once the foe's node had gone, against the
+  // record that node left: this node played the foe to the end.
+  bool fight_foe_gone = false;
 
   // This node's presence file, held while the door runs.
   FileClaim presence;

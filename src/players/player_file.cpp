@@ -104,16 +104,27 @@ void save_other_player(Game& game) {
 }
 
 void save_both_players(Game& game) {
+  settle_both_players(game, [](const StoredFighters&) { return FightWrite::Both; });
+}
+
+void settle_both_players(Game& game,
+                         const std::function<FightWrite(const StoredFighters&)>& settle) {
   FileLock lock(game, kPlayerFile);
   FileHandle file = open_for_writing(game, lock);
   const PlayerRecord before = game.current;
+  StoredFighters stored{stored_at(game, lock, file, game.current_slot),
+                        stored_at(game, lock, file, game.other_slot)};
+  if (stored.current && text_of(stored.current->bbs_name) != text_of(game.current.bbs_name)) {
+    stored.current.reset();
+  }
+  if (stored.other && !same_character(*stored.other, game.other)) stored.other.reset();
   if (!keep_bank_changes(game, file)) give_up(game, lock, "read", game.current_slot);
+  const FightWrite write = settle(stored);
   std::vector<SlotWrite> writes{{game.current_slot, game.current}};
-  const auto stored = stored_at(game, lock, file, game.other_slot);
-  if (stored && same_character(*stored, game.other)) {
-    game.other.bank = stored->bank;
+  if (write == FightWrite::Both && stored.other) {
+    game.other.bank = stored.other->bank;
     writes.push_back({game.other_slot, game.other});
-  } else {
+  } else if (write == FightWrite::Both) {
     log_line(game, "slot " + std::to_string(game.other_slot) + " no longer holds " +
                        std::string(text_of(game.other.handle)) +
                        ": the fight is saved for the current player alone");

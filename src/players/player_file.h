@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "players/player_record.h"
@@ -36,6 +38,21 @@ void save_other_player(Game& game);
 // survives. An other player's slot that no longer holds that character (deleted
 // meanwhile) is left alone.
 void save_both_players(Game& game);
+// The two records of a fight as stored when its settlement takes the lock: the current
+// player's (bank changes already taken over into game.current), and the other player's,
+// nothing when its slot no longer holds that character (or lies past the file's end).
+struct StoredFighters {
+  std::optional<PlayerRecord> current;
+  std::optional<PlayerRecord> other;
+};
+// Both: the settlement wrote both records. CurrentOnly: the other player's record is
+// left as stored (the other node settled the fight already).
+enum class FightWrite { Both, CurrentOnly };
+// save_both_players with the settlement itself made under the same lock: settle sees the
+// records as stored, sets game.current and game.other to what is to be written, and says
+// which are written; they are then written as one update as save_both_players writes them.
+void settle_both_players(Game& game,
+                         const std::function<FightWrite(const StoredFighters&)>& settle);
 
 enum class Credit { Done, Gone, TooMuch, Short };
 // Moves amount from the current player's bank to the other player's bank as it is
