@@ -594,6 +594,85 @@ TEST(LiveFight, AFoeWhoseNodeEndsIsFoughtOnAgainstItsStoredRecord) {
   }
 }
 
+// The vampire, challenged, has bitten and waits for the hunter's answer when the hunter's
+// node ends: the fight goes on against the hunter's stored record, and since the
+// attacker's node cannot tell the town of it, the vampire's node does, once. A hunter's
+// node that settled its own fall before it went (its report of the fall never came) has
+// told it already; the vampire's node then only takes that settlement over.
+TEST(LiveFight, AFightWhoseAttackersNodeGoesIsToldOnceByTheNodeThatSettlesIt) {
+  struct Case {
+    const char* name;
+    int16_t hunter_hit_points;
+    bool hunter_settles_first;
+    bool hunter_wins;
+  };
+  const Case cases[] = {
+      {"the hunter's answer fells the vampire", 9, false, true},
+      {"the bite fells the hunter", 2, false, false},
+      {"the hunter's node settled its fall and went", 2, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerRecord stored_hunter = sure_hunter();
+    stored_hunter.hit_points = c.hunter_hit_points;
+    TwoNodes n(stored_hunter);
+    Game& hunter = n.a.t.game;
+    Game& vampire = n.b.t.game;
+    hunter.news_on = vampire.news_on = true;
+    vampire.message = combat_message(1, kKindChallenge, "Helsing");
+    vampire.other = stored_hunter;
+    vampire.other_slot = 0;
+    bool gone = false;
+    n.b.turns->meanwhile = [&] {
+      if (gone || !n.a.has_mail()) return;
+      gone = true;
+      if (!c.hunter_settles_first) {
+        before_exit(hunter);
+        return;
+      }
+      // It read the bite and fell, but its report of the fall was lost.
+      std::filesystem::remove(n.a.t.path(combat_file_name(1)));
+      hunter.current.hit_points = 0;
+      n.a.t.types(" ");
+      EXPECT_EQ(n.a.t.run([&] { settle_attack(hunter, FightWay::Live); }), 0);
+    };
+    vampire.current.hit_points = 9;
+    n.b.t.types("A ");  // the bite; the key after the end
+    const std::optional<int> exit = n.b.t.run([&] {
+      EXPECT_EQ(live_fight(vampire), FightOutcome::Fell);
+      settle_player_fight(vampire);
+    });
+    EXPECT_EQ(exit, c.hunter_wins ? std::optional<int>(0) : std::nullopt);
+
+    if (!c.hunter_settles_first) {
+      EXPECT_TRUE(shows(n.b,
+                        "Your foe on node 1 is gone; you fight on against what they left "
+                        "behind.\n\r"))
+          << n.b.text();
+    }
+    const std::vector<PlayerRecord> last = n.players();
+    ASSERT_EQ(last.size(), 2u);
+    if (c.hunter_wins) {
+      EXPECT_EQ(settled_of(last[0]), (Settled{350, 6, 0, 110}));
+      EXPECT_EQ(settled_of(last[1]), (Settled{450, 0, 4, 0}));
+      EXPECT_EQ(last[1].hit_points, 0);
+    } else {
+      EXPECT_TRUE(shows(n.b,
+                        "You survive and gain 30 experience.\n\rGoing through their "
+                        "pockets, you find $40."))
+          << n.b.text();
+      EXPECT_EQ(settled_of(last[0]), (Settled{270, 4, 0, 0}));
+      EXPECT_EQ(settled_of(last[1]), (Settled{530, 0, 2, 110}));
+      EXPECT_EQ(last[0].hit_points, 0);
+    }
+    const NewsRead news = read_news(real_file_system(), n.a.t.path("NOCTRA.NWS"));
+    ASSERT_EQ(news.events.size(), 1u);
+    EXPECT_EQ(news_line(news.events[0]).substr(19),
+              c.hunter_wins ? "|fight|Helsing|hunter|Fang|won|live|50|70\n"
+                            : "|fight|Helsing|hunter|Fang|lost|live|30|40\n");
+  }
+}
+
 // A node that still runs but stays silent past its own inactivity limit (its door would
 // have ended it) is stuck: given up as an escape, since it may yet come back and settle.
 // The wait is not this caller's idling, however long it lasts.
