@@ -737,6 +737,55 @@ TEST(LiveFight, ACallerWhoHangsUpMidFightLeavesTheRecordAsTheFightLeftIt) {
   EXPECT_FALSE(n.a.t.exists(presence_file_name(1)));
 }
 
+// The hunter's stake has felled the vampire, whose node settles the fight, while the
+// hunter's caller hangs up before the hunter's node reads of the fall: the door's save on
+// its way out, before or after that settlement, leaves the fight settled once.
+TEST(LiveFight, ADoorThatEndsAroundTheFoesSettlementKeepsTheFightSettledOnce) {
+  struct Case {
+    const char* name;
+    bool hung_up_first;
+    int16_t hunter_hit_points;  // what each order leaves it
+  };
+  const Case cases[] = {
+      {"the vampire's node settled first", false, 7},
+      {"the hunter's caller hung up first", true, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoNodes n;
+    Game& hunter = n.a.t.game;
+    Game& vampire = n.b.t.game;
+    hunter.fight_unsaved = true;  // its fight waits for the vampire's answer
+    hunter.current.hit_points = 7;
+    hunter.current.ammo_count = 9;
+    hunter.other.hit_points = -2;
+    vampire.other = n.a.t.record(0);
+    vampire.other_slot = 0;
+    vampire.other.hit_points = 7;
+    vampire.current.hit_points = -2;
+    n.b.t.types(" ");
+    const auto settle_vampire = [&] {
+      EXPECT_EQ(n.b.t.run([&] { settle_player_fight(vampire); }), 0);
+    };
+    if (c.hung_up_first) {
+      before_exit(hunter);
+      settle_vampire();
+    } else {
+      settle_vampire();
+      before_exit(hunter);
+    }
+
+    const std::vector<PlayerRecord> last = n.players();
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_EQ(settled_of(last[0]), (Settled{350, 6, 0, 110}));
+    EXPECT_EQ(settled_of(last[1]), (Settled{450, 0, 4, 0}));
+    EXPECT_EQ(last[0].ammo_count, 9);
+    EXPECT_EQ(last[0].hit_points, c.hunter_hit_points);
+    EXPECT_EQ(last[1].hit_points, 0);
+    EXPECT_FALSE(n.a.t.exists(presence_file_name(1)));
+  }
+}
+
 // The vampire, challenged from its main menu, waits for the hunter's first answer; the
 // hunter's node stopped waiting on its challenge just as the vampire took it up.
 TEST(LiveFight, AChallengersGiveUpEndsTheFightOfTheOneWhoTookItAtItsNextPause) {

@@ -42,22 +42,6 @@ bool settled_elsewhere(const StoredFighters& stored, bool won) {
   return stored.current && fallen && fallen->hit_points < 1;
 }
 
-// What the other node's settlement wrote into this player's record; the rest of it (the
-// ammunition this side used, say) is this node's own, and so are the hit points: a winner
-// keeps what this node counted, as if it had settled first.
-void take_settled(PlayerRecord& me, const PlayerRecord& settled, bool won) {
-  me.experience = settled.experience;
-  me.on_hand = settled.on_hand;
-  me.faith = settled.faith;
-  me.thirst = settled.thirst;
-  set_text(me.last_attacker, text_of(settled.last_attacker));
-  if (!won) {
-    me.hit_points = 0;
-  } else if (me.hit_points < 1) {
-    me.hit_points = 1;
-  }
-}
-
 Result win_player_fight(Game& game) {
   PlayerRecord& me = game.current;
   PlayerRecord& them = game.other;
@@ -108,7 +92,7 @@ Result settle_records(Game& game, const Settlement& how) {
   Result result{won, false, 0, 0};
   settle_both_players(game, [&](const StoredFighters& stored) {
     if (how.live && settled_elsewhere(stored, won)) {
-      take_settled(game.current, *stored.current, won);
+      take_settled_fight(game.current, *stored.current, won);
       if (stored.other) game.other = *stored.other;
       result.experience = won ? game.current.experience - mine.experience
                               : mine.experience - game.current.experience;

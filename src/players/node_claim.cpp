@@ -52,10 +52,11 @@ void claim_node(Game& game) {
 
 void before_exit(Game& game) {
   // Saved before the presence file goes: the foe's node, which takes this node for gone
-  // once it does, fights on against the record as the fight left it.
+  // once it does, fights on against the record as the fight left it. A fight the foe's
+  // node settled already (its report of that had not been read) keeps that settlement.
   if (game.fight_unsaved) {
     game.fight_unsaved = false;
-    save_current_player(game);
+    save_fight_as_left(game);
   }
   if (!game.node_conflict) game.presence.release();
 }

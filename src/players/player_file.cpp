@@ -133,6 +133,29 @@ void settle_both_players(Game& game,
   close_written(game, lock, file);
 }
 
+void take_settled_fight(PlayerRecord& me, const PlayerRecord& settled, bool won) {
+  me.experience = settled.experience;
+  me.on_hand = settled.on_hand;
+  me.faith = settled.faith;
+  me.thirst = settled.thirst;
+  set_text(me.last_attacker, text_of(settled.last_attacker));
+  if (!won) {
+    me.hit_points = 0;
+  } else if (me.hit_points < 1) {
+    me.hit_points = 1;
+  }
+}
+
+void save_fight_as_left(Game& game) {
+  settle_both_players(game, [&game](const StoredFighters& stored) {
+    // No one in the game is stored below 1 hit point but the loser of a settled fight.
+    const bool lost = stored.current && stored.current->hit_points < 1;
+    const bool won = stored.current && stored.other && stored.other->hit_points < 1;
+    if (lost || won) take_settled_fight(game.current, *stored.current, won);
+    return FightWrite::CurrentOnly;
+  });
+}
+
 Credit transfer_to_other_bank(Game& game, int32_t amount) {
   FileLock lock(game, kPlayerFile);
   FileHandle file = open_for_writing(game, lock);

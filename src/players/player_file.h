@@ -53,6 +53,15 @@ enum class FightWrite { Both, CurrentOnly };
 // which are written; they are then written as one update as save_both_players writes them.
 void settle_both_players(Game& game,
                          const std::function<FightWrite(const StoredFighters&)>& settle);
+// What another node's settlement of a fight wrote into this player's record, taken into
+// me: experience, money, faith, thirst and last_attacker. The rest stays as this node has
+// it (the ammunition its side used, say), and so do the hit points but for the outcome:
+// none for the loser, at least 1 for the winner.
+void take_settled_fight(PlayerRecord& me, const PlayerRecord& settled, bool won);
+// The current player saved as a live fight with game.other left it, when the door ends
+// before the fight did. Should either record as stored show a fall already, the other
+// node has settled the fight: what it wrote of the current player stays.
+void save_fight_as_left(Game& game);
 
 enum class Credit { Done, Gone, TooMuch, Short };
 // Moves amount from the current player's bank to the other player's bank as it is
