@@ -116,6 +116,18 @@ void expect_spoils_moved(const Spoils& spoils, const PlayerRecord& winner_before
   return ::testing::AssertionSuccess();
 }
 
+// The lines of NOCTRA.NWS that tell a fight.
+std::vector<std::string> fight_news(const GameDir& dir) {
+  std::vector<std::string> lines;
+  if (!dir.exists("NOCTRA.NWS")) return lines;
+  const std::string news = dir.read("NOCTRA.NWS");
+  for (std::size_t at = 0, end; (end = news.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = news.substr(at, end - at);
+    if (line.find("|fight|") != std::string::npos) lines.push_back(line.substr(19));
+  }
+  return lines;
+}
+
 TEST(LiveFightEndToEnd, BothRecordsMatchWhatBothScreensShowed) {
   GameDir dir;
   const PlayerRecord hunter = fighter("Quincey Morris", "Quincey", false);
@@ -123,6 +135,10 @@ TEST(LiveFightEndToEnd, BothRecordsMatchWhatBothScreensShowed) {
   dir.write_players({hunter, vampire});
   dir.seat_caller(1, "Quincey Morris");
   dir.seat_caller(2, "Lucy Westenra");
+  for (int node : {1, 2}) {
+    dir.write_config(node,
+                     {"BBSDir bbs" + std::to_string(node), "SystemName The Rainy City", "News On"});
+  }
 
   const char* when = "@2025-12-22 21:00:00";
   // Both start at once: their terminal queries take their time side by side.
@@ -192,6 +208,10 @@ TEST(LiveFightEndToEnd, BothRecordsMatchWhatBothScreensShowed) {
   EXPECT_EQ(after[1].thirst, vampire.thirst + 1);
   EXPECT_EQ(after[0].ammo_count, hunter.ammo_count - 2);
   EXPECT_EQ(after[0].moves, hunter.max_moves - 1);
+  // Both nodes settled it; the attacker's told it.
+  EXPECT_EQ(fight_news(dir), (std::vector<std::string>{"|fight|Quincey|hunter|Lucy|won|live|" +
+                                                       std::to_string(spoils->experience) + "|" +
+                                                       std::to_string(spoils->money)}));
   EXPECT_FALSE(dir.exists("FITE0001.DAT"));
   EXPECT_FALSE(dir.exists("FITE0002.DAT"));
 }
@@ -199,6 +219,7 @@ TEST(LiveFightEndToEnd, BothRecordsMatchWhatBothScreensShowed) {
 // Quincey, a hunter on node 1, follows Lucy, a vampire on node 2, and is losing when his
 // door goes while it is his turn. Lucy's node sees it within two seconds and fights on
 // against his record as stored, with the hit points it counted for him, to his defeat.
+// His node, the attacker's, cannot tell the town of the fight: hers does, once.
 TEST(LiveFightEndToEnd, ALoserWhoseDoorGoesMidFightIsFoughtOnAndDefeated) {
   struct Case {
     const char* name;
@@ -216,6 +237,10 @@ TEST(LiveFightEndToEnd, ALoserWhoseDoorGoesMidFightIsFoughtOnAndDefeated) {
     dir.write_players({hunter, vampire});
     dir.seat_caller(1, "Quincey Morris");
     dir.seat_caller(2, "Lucy Westenra");
+    for (int node : {1, 2}) {
+      dir.write_config(
+          node, {"BBSDir bbs" + std::to_string(node), "SystemName The Rainy City", "News On"});
+    }
     DoorProcess lucy(dir, e2e::at_time(kWhen, e2e::with_args({"-N2"})));
     DoorProcess quincey(dir, e2e::at_time(kWhen, e2e::with_args({"-N1"})));
     ASSERT_TRUE(e2e::enter_main_menu(lucy));
@@ -257,6 +282,9 @@ TEST(LiveFightEndToEnd, ALoserWhoseDoorGoesMidFightIsFoughtOnAndDefeated) {
     EXPECT_EQ(after[1].thirst, vampire.thirst - 1);
     EXPECT_EQ(text_of(after[0].last_attacker), "Lucy");
     EXPECT_EQ(after[0].ammo_count, c.ammo_left);
+    EXPECT_EQ(fight_news(dir), (std::vector<std::string>{"|fight|Quincey|hunter|Lucy|lost|live|" +
+                                                         std::to_string(spoils->experience) + "|" +
+                                                         std::to_string(spoils->money)}));
     EXPECT_FALSE(dir.exists("FITE0001.DAT"));
     EXPECT_FALSE(dir.exists("FITE0002.DAT"));
   }
