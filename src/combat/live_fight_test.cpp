@@ -598,7 +598,8 @@ TEST(LiveFight, AFoeWhoseNodeEndsIsFoughtOnAgainstItsStoredRecord) {
 // node ends: the fight goes on against the hunter's stored record, and since the
 // attacker's node cannot tell the town of it, the vampire's node does, once. A hunter's
 // node that settled its own fall before it went (its report of the fall never came) has
-// told it already; the vampire's node then only takes that settlement over.
+// told it already; the vampire's node then only takes that settlement over. Money an ATM
+// put into either bank meanwhile stays.
 TEST(LiveFight, AFightWhoseAttackersNodeGoesIsToldOnceByTheNodeThatSettlesIt) {
   struct Case {
     const char* name;
@@ -626,15 +627,19 @@ TEST(LiveFight, AFightWhoseAttackersNodeGoesIsToldOnceByTheNodeThatSettlesIt) {
     n.b.turns->meanwhile = [&] {
       if (gone || !n.a.has_mail()) return;
       gone = true;
-      if (!c.hunter_settles_first) {
+      if (c.hunter_settles_first) {
+        // It read the bite and fell, but its report of the fall was lost.
+        std::filesystem::remove(n.a.t.path(combat_file_name(1)));
+        hunter.current.hit_points = 0;
+        n.a.t.types(" ");
+        EXPECT_EQ(n.a.t.run([&] { settle_attack(hunter, FightWay::Live); }), 0);
+      } else {
         before_exit(hunter);
-        return;
       }
-      // It read the bite and fell, but its report of the fall was lost.
-      std::filesystem::remove(n.a.t.path(combat_file_name(1)));
-      hunter.current.hit_points = 0;
-      n.a.t.types(" ");
-      EXPECT_EQ(n.a.t.run([&] { settle_attack(hunter, FightWay::Live); }), 0);
+      // And a third node's ATM puts $500 into each bank.
+      std::vector<PlayerRecord> stored = n.players();
+      for (PlayerRecord& r : stored) r.bank += 500;
+      n.a.t.write_players(stored);
     };
     vampire.current.hit_points = 9;
     n.b.t.types("A ");  // the bite; the key after the end
@@ -665,6 +670,8 @@ TEST(LiveFight, AFightWhoseAttackersNodeGoesIsToldOnceByTheNodeThatSettlesIt) {
       EXPECT_EQ(settled_of(last[1]), (Settled{530, 0, 2, 110}));
       EXPECT_EQ(last[0].hit_points, 0);
     }
+    EXPECT_EQ(last[0].bank, sure_hunter().bank + 500);
+    EXPECT_EQ(last[1].bank, sure_vampire().bank + 500);
     const NewsRead news = read_news(real_file_system(), n.a.t.path("NOCTRA.NWS"));
     ASSERT_EQ(news.events.size(), 1u);
     EXPECT_EQ(news_line(news.events[0]).substr(19),
