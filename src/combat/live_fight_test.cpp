@@ -302,14 +302,18 @@ TEST(LiveFight, TheTownHearsOfTheFightOnceAndOfAFlightFromTheOneWhoFled) {
 TEST(LiveFight, BothNodesSettleTheFightOnceOnTheRecordsAsStored) {
   struct Case {
     const char* name;
+    bool vampire_wins;
     bool winner_first;
     bool vampire_shopped;  // $30 and 2 moves spent after the hunter read its record
     bool transfers;        // $500 into each bank during the fight
   };
   const Case cases[] = {
-      {"the loser's node first", false, true, true},
-      {"the winner's node first", true, true, true},
-      {"nothing changed meanwhile, the winner's node first", true, false, false},
+      {"the hunter wins, the loser's node first", false, false, true, true},
+      {"the hunter wins, the winner's node first", false, true, true, true},
+      {"the hunter wins, nothing changed meanwhile, the winner's node first", false, true, false,
+       false},
+      {"the vampire wins, the loser's node first", true, false, true, true},
+      {"the vampire wins, the winner's node first", true, true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,49 +333,69 @@ TEST(LiveFight, BothNodesSettleTheFightOnceOnTheRecordsAsStored) {
       for (PlayerRecord& r : stored) r.bank += 500;
       n.a.t.write_players(stored);
     }
-    // The hunter's last stake: one shot of ammunition gone, 7 hit points left to it.
-    hunter.current.hit_points = vampire.other.hit_points = 7;
+    // The hunter's stake has cost it one shot of ammunition; the last strike felled one
+    // of them, by both nodes' counts.
     hunter.current.ammo_count = 9;
-    hunter.other.hit_points = vampire.current.hit_points = -2;
+    const int16_t hunter_left = c.vampire_wins ? -1 : 7;
+    const int16_t vampire_left = c.vampire_wins ? 5 : -2;
+    hunter.current.hit_points = vampire.other.hit_points = hunter_left;
+    hunter.other.hit_points = vampire.current.hit_points = vampire_left;
     n.a.t.types(" ");
     n.b.t.types(" ");
     const auto settle_hunter = [&] {
-      EXPECT_EQ(n.a.t.run([&] { settle_attack(hunter, FightWay::Live); }), std::nullopt);
+      EXPECT_EQ(n.a.t.run([&] { settle_attack(hunter, FightWay::Live); }),
+                c.vampire_wins ? std::optional<int>(0) : std::nullopt);
     };
     const auto settle_vampire = [&] {
-      EXPECT_EQ(n.b.t.run([&] { settle_player_fight(vampire); }), 0);
+      EXPECT_EQ(n.b.t.run([&] { settle_player_fight(vampire); }),
+                c.vampire_wins ? std::nullopt : std::optional<int>(0));
     };
-    if (c.winner_first) {
-      settle_hunter();
+    if (c.winner_first == c.vampire_wins) {
       settle_vampire();
+      settle_hunter();
     } else {
-      settle_vampire();
       settle_hunter();
+      settle_vampire();
     }
 
-    const int32_t found = c.vampire_shopped ? 40 : 70;
+    const int32_t vampire_cash = c.vampire_shopped ? 40 : 70;
     const int32_t sent = c.transfers ? 500 : 0;
     const std::vector<PlayerRecord> last = n.players();
     ASSERT_EQ(last.size(), 2u);
-    EXPECT_EQ(settled_of(last[0]), (Settled{350, 6, 0, 40 + found}));
-    EXPECT_EQ(settled_of(last[1]), (Settled{450, 0, 4, 0}));
-    EXPECT_EQ(last[0].hit_points, 7);
     EXPECT_EQ(last[0].ammo_count, 9);
     EXPECT_EQ(last[0].bank, sure_hunter().bank + sent);
-    EXPECT_EQ(last[1].hit_points, 0);
     EXPECT_EQ(last[1].moves, sure_vampire().moves - (c.vampire_shopped ? 2 : 0));
     EXPECT_EQ(last[1].bank, sure_vampire().bank + sent);
-    EXPECT_EQ(text_of(last[1].last_attacker), "Helsing");
-    EXPECT_TRUE(shows(n.a,
-                      "You survive and gain 50 experience.\n\rGoing through their "
-                      "pockets, you find $" +
-                          std::to_string(found) + "."))
-        << n.a.text();
-    EXPECT_TRUE(shows(n.b, "You have been left for dead."));
+    std::string told;
+    if (c.vampire_wins) {
+      EXPECT_EQ(settled_of(last[0]), (Settled{270, 4, 0, 0}));
+      EXPECT_EQ(settled_of(last[1]), (Settled{530, 0, 2, vampire_cash + 40}));
+      EXPECT_EQ(last[0].hit_points, 0);
+      EXPECT_EQ(last[1].hit_points, 5);
+      EXPECT_EQ(text_of(last[0].last_attacker), "Fang");
+      EXPECT_TRUE(shows(n.b,
+                        "You survive and gain 30 experience.\n\rGoing through their "
+                        "pockets, you find $40."))
+          << n.b.text();
+      EXPECT_TRUE(shows(n.a, "You have been left for dead."));
+      told = "|fight|Helsing|hunter|Fang|lost|live|30|40\n";
+    } else {
+      EXPECT_EQ(settled_of(last[0]), (Settled{350, 6, 0, 40 + vampire_cash}));
+      EXPECT_EQ(settled_of(last[1]), (Settled{450, 0, 4, 0}));
+      EXPECT_EQ(last[0].hit_points, 7);
+      EXPECT_EQ(last[1].hit_points, 0);
+      EXPECT_EQ(text_of(last[1].last_attacker), "Helsing");
+      EXPECT_TRUE(shows(n.a,
+                        "You survive and gain 50 experience.\n\rGoing through their "
+                        "pockets, you find $" +
+                            std::to_string(vampire_cash) + "."))
+          << n.a.text();
+      EXPECT_TRUE(shows(n.b, "You have been left for dead."));
+      told = "|fight|Helsing|hunter|Fang|won|live|50|" + std::to_string(vampire_cash) + "\n";
+    }
     const NewsRead news = read_news(real_file_system(), n.a.t.path("NOCTRA.NWS"));
     ASSERT_EQ(news.events.size(), 1u);
-    EXPECT_EQ(news_line(news.events[0]).substr(19),
-              "|fight|Helsing|hunter|Fang|won|live|50|" + std::to_string(found) + "\n");
+    EXPECT_EQ(news_line(news.events[0]).substr(19), told);
   }
 }
 
