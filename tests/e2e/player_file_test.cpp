@@ -4,7 +4,10 @@
 // lock holder stopped while a second copy waits, and a player file of random bytes.
 // strace's fault injection kills or stops a copy at the very call the test names.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,7 +17,6 @@
 #include <iterator>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/support/door_process.h"
@@ -52,30 +54,23 @@ std::string log_of(const GameDir& dir) {
   return dir.exists("DOOR.LOG") ? dir.read("DOOR.LOG") : "";
 }
 
-// The command run under strace, which does to the Nth call of syscall on the file at
-// path what inject says (signal=SIGKILL, signal=SIGSTOP, error=ENOSPC), and logs those
-// calls and the signals to log. Under the sanitizer build the leak check, which cannot
-// run under a tracer, is left out, and libfaketime (which runs a door's clock faster)
-// may be preloaded before the sanitizer.
+// The command run under strace, which logs to log every call on the file at path and
+// the signals, and when syscall is named does to its Nth call what inject says
+// (signal=SIGKILL, signal=SIGSTOP, error=ENOSPC). Under the sanitizer build the leak
+// check, which cannot run under a tracer, is left out, and libfaketime (which runs a
+// door's clock faster) may be preloaded before the sanitizer.
 std::vector<std::string> under_strace(const std::filesystem::path& path, const std::string& syscall,
                                       const std::string& inject,
                                       const std::vector<std::string>& command,
                                       const std::string& log = "/dev/null") {
   const char* asan = std::getenv("ASAN_OPTIONS");
-  std::vector<std::string> argv = {
-      kStrace,
-      "-f",
-      "-o",
-      log,
-      "-P",
-      path.string(),
-      "-e",
-      "trace=" + syscall,
-      "-e",
-      "inject=" + syscall + ":" + inject,
-      "-E",
-      "ASAN_OPTIONS=" + std::string(asan != nullptr ? std::string(asan) + ":" : "") +
-          "verify_asan_link_order=0:detect_leaks=0"};
+  std::vector<std::string> argv = {kStrace, "-f", "-o", log, "-P", path.string()};
+  if (!syscall.empty()) {
+    argv.insert(argv.end(), {"-e", "trace=" + syscall, "-e", "inject=" + syscall + ":" + inject});
+  }
+  argv.insert(argv.end(),
+              {"-E", "ASAN_OPTIONS=" + std::string(asan != nullptr ? std::string(asan) + ":" : "") +
+                         "verify_asan_link_order=0:detect_leaks=0"});
   argv.insert(argv.end(), command.begin(), command.end());
   return argv;
 }
@@ -219,6 +214,35 @@ TEST(PlayerFileEndToEnd, ADoorKilledBetweenTheTwoWritesOfATransferIsFinishedByTh
   EXPECT_EQ(lucy.wait_exit(), 0);
 }
 
+std::string content_of(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Waits until the file at path holds text, woken by each change to the file's directory;
+// false when it does not within ten seconds.
+bool wait_until_written(const std::filesystem::path& path, const std::string& text) {
+  const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (watch < 0) return false;
+  const bool watching =
+      ::inotify_add_watch(watch, path.parent_path().c_str(), IN_MODIFY | IN_CREATE) >= 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool found = false;
+  while (watching && !(found = content_of(path).find(text) != std::string::npos)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd changed{watch, POLLIN, 0};
+    if (::poll(&changed, 1, static_cast<int>(left.count())) > 0) {
+      char events[4096];
+      while (::read(watch, events, sizeof events) > 0) {
+      }
+    }
+  }
+  ::close(watch);
+  return found;
+}
+
 // A copy stopped by strace (its log at log): resumed, or killed if the test fails before
 // it resumes it, so that no copy is left stopped.
 class StoppedCopy {
@@ -229,18 +253,10 @@ class StoppedCopy {
   }
   // Waits until strace says the copy is stopped; false when it is not within ten seconds.
   bool wait(const e2e::Program& strace) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::ifstream in(log_);
-      const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (log.find("--- stopped by SIGSTOP ---") != std::string::npos) {
-        std::ifstream children("/proc/" + std::to_string(strace.pid()) + "/task/" +
-                               std::to_string(strace.pid()) + "/children");
-        return static_cast<bool>(children >> pid_);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    if (!wait_until_written(log_, "--- stopped by SIGSTOP ---")) return false;
+    std::ifstream children("/proc/" + std::to_string(strace.pid()) + "/task/" +
+                           std::to_string(strace.pid()) + "/children");
+    return static_cast<bool>(children >> pid_);
   }
   bool resume() {
     const bool resumed = ::kill(pid_, SIGCONT) == 0;
@@ -297,8 +313,13 @@ TEST(PlayerFileEndToEnd, AStoppedLockHolderKeepsItsLockAndNoEditIsLost) {
       // Told it was not done, the sysop does it again.
       ASSERT_EQ(e2e::run_program(sysop_command(dir, {"edit", "Lucy", "charisma=9"})).status, 0);
     } else {
-      e2e::Program waiter(sysop_command(dir, {"edit", "Lucy", "charisma=9"}));
-      std::this_thread::sleep_for(std::chrono::seconds(1));  // the waiter waits meanwhile
+      // The waiter's calls on the lock file, traced: it has found the lock taken once
+      // the making of NOCTRA.PLX failed for it.
+      const std::filesystem::path tried = dir.path("waiter.log");
+      e2e::Program waiter(under_strace(dir.path("NOCTRA.PLX"), "", "",
+                                       sysop_command(dir, {"edit", "Lucy", "charisma=9"}),
+                                       tried.string()));
+      ASSERT_TRUE(wait_until_written(tried, "EEXIST")) << content_of(tried);
       ASSERT_TRUE(stopped.resume());
       const e2e::ProgramRun first = holder.finish();
       EXPECT_EQ(first.status, 0) << first.output;
