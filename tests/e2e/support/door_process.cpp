@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -226,6 +227,15 @@ bool ChildProcess::reap(bool block) {
   return true;
 }
 
+// Waits up to ms for the child to end, in poll() on a descriptor of the process that
+// turns readable when it does.
+void ChildProcess::wait_for_end(int ms) const {
+  const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+  pollfd ended{process, POLLIN, 0};
+  ::poll(&ended, process >= 0 ? 1 : 0, process >= 0 ? ms : std::min(ms, 5));
+  if (process >= 0) ::close(process);
+}
+
 bool ChildProcess::running() {
   return !reap(false);
 }
@@ -237,7 +247,7 @@ std::optional<int> ChildProcess::wait_exit(double seconds) {
     if (out_fd_ >= 0 || err_fd_ >= 0) {
       pump(std::min(ms_until(deadline), 50));
     } else {
-      ::usleep(5000);  // nothing left to read: only the exit itself to wait for
+      wait_for_end(ms_until(deadline));  // nothing left to read: only the exit itself
     }
   }
   pump(0);  // what the door sent just before it ended

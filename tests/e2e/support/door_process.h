@@ -99,6 +99,7 @@ class ChildProcess {
 
  private:
   bool reap(bool block);
+  void wait_for_end(int ms) const;
   pid_t pid_ = -1;
   std::optional<int> status_;
   friend class DoorProcess;
