@@ -6,15 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/config_count.h"
 #include "kit/config.h"
 
 struct Game;
 
 // keyword arrives upper-cased from the kit; any keyword but the game's own is ignored.
 // A count that is not written as one (MOVES -5, INACTIVEEXPIRE x) is still read by
-// config_signed_decimal, and the log gets a line naming its place and what it was read as.
+// config_signed_decimal, and the log gets a line naming its place and what it was read as
+// (read_config_count, which the sysop's tool reads them by too).
 void on_config_line(Game& game, std::string_view keyword, std::string_view value,
                     const kit::ConfigPlace& place = {});
-// Leading blanks, one sign, digits up to the first non-digit; no digits give 0.
-// Held to the signed 16-bit range the settings are kept in.
-int16_t config_signed_decimal(std::string_view value);

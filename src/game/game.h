@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -68,4 +69,8 @@ struct Game {
 
   // This node's presence file, held while the door runs.
   FileClaim presence;
+
+  // Handed each line the game logs as well, where somebody reads them as they come (the
+  // sysop's tool shows them on its error output); empty in the door.
+  std::function<void(std::string_view line)> on_log_line;
 };

@@ -1,5 +1,6 @@
 #include "players/file_failure.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "game/game.h"
@@ -16,13 +17,13 @@ std::string describe(const FileFailure& failure) {
 }
 
 void log_file_failure(Game& game, const FileFailure& failure, std::string_view consequence) {
-  log_line(game, "file error: " + describe(failure) + "; " + std::string(consequence));
+  log_line(game, std::string(kFileErrorMark) + describe(failure) + "; " + std::string(consequence));
 }
 
 namespace {
 
 void tell(Game& game, const FileFailure& failure, const char* line) {
-  log_line(game, "file error: " + describe(failure));
+  log_line(game, std::string(kFileErrorMark) + describe(failure));
   game.door.printf("%s", line);
 }
 
@@ -41,4 +42,12 @@ void give_up_on_file(Game& game, const FileFailure& failure, const char* line, F
 void give_up_on_file(Game& game, const FileFailure& failure, const char* line) {
   tell(game, failure, line);
   leave(game);
+}
+
+FileHandle open_or_give_up(Game& game, std::string_view name, int flags, const char* line,
+                           FileLock& lock) {
+  FileHandle file = FileHandle::open(game.files(), game.path(name), flags);
+  if (!file.is_open() && errno != ENOENT)
+    give_up_on_file(game, {name, "open", -1, errno}, line, lock);
+  return file;
 }

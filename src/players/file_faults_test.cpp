@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "players/find_other.h"
+#include "players/maintenance.h"
 #include "players/player_file.h"
+#include "players/player_list.h"
 #include "players/presence.h"
+#include "players/score_bulletin.h"
 #include "support/faulty_files.h"
 #include "support/players_support.h"
 #include "support/test_game.h"
@@ -201,6 +204,38 @@ TEST(SaveFaults, FailuresTheCallGoesOnAfterAreLogged) {
     t.files.fail(c.op, c.file, 1, Fault::IoError, kEveryCallAfter);
     EXPECT_EQ(t.run([&] { c.run(t.game); }), std::nullopt);
     EXPECT_NE(t.read_file("DOOR.LOG").find(c.logged), std::string::npos) << t.read_file("DOOR.LOG");
+  }
+}
+
+// Only a file that is not there is a missing one. A player file that is there but cannot
+// be opened is a file error: nothing is reset, nothing emptied, and the log says why.
+TEST(OpenFaults, APlayerFileThatCannotBeOpenedIsNeverTakenForAMissingOne) {
+  const Operation readers[] = {
+      {"maintenance", [](Game& g) { (void)run_maintenance(g); }},
+      {"player list", list_players},
+      {"the bulletins' table", [](Game& g) { (void)stored_players(g); }},
+  };
+  struct OpenFault {
+    Fault fault;
+    const char* logged;
+  };
+  const OpenFault faults[] = {{Fault::Denied, "file error: open NOCTRA.PLR: Permission denied"},
+                              {Fault::IoError, "file error: open NOCTRA.PLR: Input/output error"}};
+  for (const Operation& reader : readers) {
+    for (const OpenFault& f : faults) {
+      SCOPED_TRACE(std::string(reader.name) + ", " + f.logged);
+      TwoPlayers t;
+      t.files.fail(FileOp::Open, "NOCTRA.PLR", 1, f.fault, kEveryCallAfter);
+      t.types("  ");
+      EXPECT_EQ(t.run([&] { reader.run(t.game); }), kit::kErrorlevelFileError);
+      EXPECT_NE(t.text().find(kWriteFailed), std::string::npos) << t.text();
+      EXPECT_EQ(t.text().find("Resetting game"), std::string::npos) << t.text();
+      EXPECT_EQ(t.text().find("Player Data File Not Found.\n\r"), std::string::npos) << t.text();
+      EXPECT_NE(t.read_file("DOOR.LOG").find(f.logged), std::string::npos)
+          << t.read_file("DOOR.LOG");
+      EXPECT_EQ(t.read_file("NOCTRA.PLR"), t.before);
+      EXPECT_FALSE(lock_present(t));
+    }
   }
 }
 

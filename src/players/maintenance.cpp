@@ -344,7 +344,7 @@ MaintenanceReport run_maintenance(Game& game) {
   // A lock file that cannot be made is, as much as the temporary file, a file the
   // maintenance cannot create.
   FileLock lock(game, kPlayerFile, kNoTempFile);
-  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
+  FileHandle file = open_or_give_up(game, kPlayerFile, O_RDONLY, kWriteFailedLine, lock);
   if (!file.is_open()) {
     lock.release();
     game.door.printf("`white`Player Data File Not Found -- Resetting game.\n\r");

@@ -68,7 +68,7 @@ struct Listing {
 // Read in a scratch buffer of its own: neither player buffer is touched.
 bool read_listing(Game& game, Listing& listing) {
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
+  FileHandle file = open_or_give_up(game, kPlayerFile, O_RDONLY, kWriteFailedLine, lock);
   if (!file.is_open()) return false;
   listing.entries.reserve(static_cast<std::size_t>(record_count(file)));
   const bool read_whole = for_each_record_block(file, [&](const unsigned char* records,

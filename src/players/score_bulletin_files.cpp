@@ -11,6 +11,7 @@
 
 #include "game/game.h"
 #include "output/game_log.h"
+#include "players/file_failure.h"
 #include "players/file_lock.h"
 #include "players/maintenance.h"
 #include "players/news_bulletin.h"
@@ -20,7 +21,7 @@
 
 std::vector<PlayerRecord> stored_players(Game& game) {
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
+  FileHandle file = open_or_give_up(game, kPlayerFile, O_RDONLY, kWriteFailedLine, lock);
   if (!file.is_open()) return {};  // no game yet: an empty table
   return decode_records(read_whole_records(file));
 }

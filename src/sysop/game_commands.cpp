@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "game/config_count.h"
 #include "game/game.h"
 #include "kit/config.h"
 #include "league/league_config.h"
@@ -38,15 +39,17 @@ std::string config_name(Command& c) {
   return c.has("--config") ? c.options["--config"] : "NOCTRA01.CFG";
 }
 
-// The days a node's configuration gives; the door's default when it gives none.
+// The days a node's configuration gives, read by the door's own rule (a value that is
+// no count is logged and shown as the door logs it); the door's default when it gives
+// none.
 std::optional<int> configured_expiry(Command& c) {
   const std::string name = config_name(c);
   std::optional<int> days;
   kit::KitConfig ignored;
   const bool read = kit::read_config_file(
       c.game().path(name), ignored,
-      [&](const std::string& keyword, const std::string& value, const kit::ConfigPlace&) {
-        if (keyword == "INACTIVEEXPIRE") days = number_in(value, 0, 32767);
+      [&](const std::string& keyword, const std::string& value, const kit::ConfigPlace& place) {
+        if (keyword == "INACTIVEEXPIRE") days = read_config_count(c.game(), keyword, value, place);
       });
   if (!read && c.has("--config")) {
     c.err << "noctra-sysop: cannot read " << name << "\n";
@@ -65,7 +68,7 @@ void read_news_settings(Command& c) {
       [&](const std::string& keyword, const std::string& value, const kit::ConfigPlace& place) {
         std::string why;
         if (apply_news_setting(c.game(), keyword, value, why) && !why.empty()) {
-          c.err << "noctra-sysop: " << name << " line " << place.line << ": " << why << "\n";
+          log_config_note(c.game(), place, why);
         }
       });
 }

@@ -70,6 +70,19 @@ TEST_F(SysopMaintenance, TakesTheDaysFromTheOptionOrTheNodeConfiguration) {
   EXPECT_EQ(sysop_run(t, {"maintenance", "--config", "NOCTRA09.CFG"}).status, sysop::kFileError);
 }
 
+// A value that is no count is read as the door reads it, and said as the door says it.
+TEST_F(SysopMaintenance, ReadsABadExpiryAsTheDoorDoesAndSaysWhere) {
+  t.write_file("NOCTRA01.CFG", "; the board's node 1\r\nINACTIVEEXPIRE x\r\n");
+  const SysopRun r = sysop_run(t, {"maintenance"});
+  ASSERT_EQ(r.status, sysop::kDone) << r.err;
+  EXPECT_EQ(handles(), (std::vector<std::string>{"Today"})) << "0 days, as the door reads x";
+  const std::string line =
+      "config: NOCTRA01.CFG line 2: INACTIVEEXPIRE \"x\" is not a number from 0 to 32767; read "
+      "as 0";
+  EXPECT_NE(r.err.find("noctra-sysop: " + line + "\n"), std::string::npos) << r.err;
+  EXPECT_NE(t.read_file("DOOR.LOG").find(line), std::string::npos) << t.read_file("DOOR.LOG");
+}
+
 TEST_F(SysopMaintenance, MovesNothingWhileAPlayerIsInTheGame) {
   const std::string before = t.read_file("NOCTRA.PLR");
   RunningNode node(t, 2, 2);

@@ -144,7 +144,7 @@ std::map<int32_t, int16_t> running_players(Game& game) {
 
 int list_command(Command& c) {
   std::vector<PlayerRecord> records;
-  if (!read_players(c.game(), records)) return no_player_file(c);
+  if (const int error = read_players(c.game(), records)) return no_player_file(c, error);
   const auto online = running_players(c.game());
   std::vector<Listed> players;
   for (std::size_t slot = 0; slot < records.size(); ++slot) {
@@ -167,7 +167,7 @@ int list_command(Command& c) {
 
 int show_command(Command& c) {
   std::vector<PlayerRecord> records;
-  if (!read_players(c.game(), records)) return no_player_file(c);
+  if (const int error = read_players(c.game(), records)) return no_player_file(c, error);
   const auto slot = find_player(c, records, c.operands[0]);
   if (!slot) return kNoSuchPlayer;
   const PlayerRecord& r = records[static_cast<std::size_t>(*slot)];

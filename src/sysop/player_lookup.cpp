@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 #include "game/game.h"
+#include "output/game_log.h"
+#include "players/file_failure.h"
 #include "players/file_lock.h"
 #include "players/player_file.h"
 #include "players/player_io.h"
@@ -43,17 +47,21 @@ std::vector<int64_t> matching(const std::vector<PlayerRecord>& records, std::str
 
 }  // namespace
 
-bool read_players(Game& game, std::vector<PlayerRecord>& records) {
+int read_players(Game& game, std::vector<PlayerRecord>& records) {
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDONLY);
-  if (!file.is_open()) return false;
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
+  if (!file.is_open()) return errno;
   records = decode_records(read_whole_records(file));
-  return true;
+  return 0;
 }
 
-int no_player_file(Command& c) {
-  c.err << "noctra-sysop: there is no NOCTRA.PLR in " << c.game().dir.string()
-        << " (no game yet)\n";
+int no_player_file(Command& c, int error) {
+  if (error == ENOENT) {
+    c.err << "noctra-sysop: there is no NOCTRA.PLR in " << c.game().dir.string()
+          << " (no game yet)\n";
+  } else {
+    log_line(c.game(), std::string(kFileErrorMark) + describe({kPlayerFile, "open", -1, error}));
+  }
   return kFileError;
 }
 

@@ -12,10 +12,12 @@
 
 namespace sysop {
 
-// Every whole record of NOCTRA.PLR, read under its lock; false when there is no file.
-[[nodiscard]] bool read_players(Game& game, std::vector<PlayerRecord>& records);
-// Says there is no player file; the status to return.
-int no_player_file(Command& c);
+// Every whole record of NOCTRA.PLR, read under its lock: 0, or the errno of the open
+// that failed (ENOENT: there is no file).
+[[nodiscard]] int read_players(Game& game, std::vector<PlayerRecord>& records);
+// Says why NOCTRA.PLR could not be opened: that there is none (ENOENT, no game yet), or
+// the file error, logged as well; the status to return.
+int no_player_file(Command& c, int error);
 // The slot that text names: digits are a slot; otherwise a whole handle, else a whole
 // BBS name, else a part of one handle, each without regard to case. Says why on c.err when none or
 // several match.

@@ -44,8 +44,8 @@ constexpr Verb kDelete{"deletes", "deleted"};
 int change_player(Command& c, const Change& change, const Verb& verb) {
   Game& game = c.game();
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
-  if (!file.is_open()) return no_player_file(c);
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDWR);
+  if (!file.is_open()) return no_player_file(c, errno);
   const std::vector<PlayerRecord> records = decode_records(read_whole_records(file));
   const auto slot = find_player(c, records, c.operands[0]);
   if (!slot) return kNoSuchPlayer;
@@ -182,7 +182,9 @@ int reset_command(Command& c) {
           << " first); their saves would land in the new file. Nothing changed\n";
     return kPlayerOnline;
   }
-  FileHandle file = FileHandle::open(game.path(kPlayerFile), O_RDWR);
+  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDWR);
+  // A file that is there but cannot be opened is never emptied: its copy cannot be kept.
+  if (!file.is_open() && errno != ENOENT) return no_player_file(c, errno);
   if (file.is_open()) {
     std::string why;
     const auto copy = keep_dated_copy(game, file, why);
@@ -192,7 +194,8 @@ int reset_command(Command& c) {
     }
     c.out << "kept the old player file as " << *copy << "\n";
   }
-  FileHandle fresh = FileHandle::open(game.path(kPlayerFile), O_WRONLY | O_CREAT | O_TRUNC);
+  FileHandle fresh =
+      FileHandle::open(game.files(), game.path(kPlayerFile), O_WRONLY | O_CREAT | O_TRUNC);
   if (!fresh.is_open() || !fresh.close()) {
     c.err << "noctra-sysop: cannot empty NOCTRA.PLR: " << std::strerror(errno) << "\n";
     return kFileError;

@@ -8,6 +8,7 @@
 
 #include "game/game.h"
 #include "kit/door_kit.h"
+#include "players/file_failure.h"
 #include "sysop/command.h"
 
 namespace sysop {
@@ -184,7 +185,7 @@ std::optional<std::string> check_operands(const CommandEntry& c, const Parsed& p
 }  // namespace
 
 int run(const std::vector<std::string>& args, kit::Clock& clock, std::ostream& out,
-        std::ostream& err) {
+        std::ostream& err, FileSystem& files) {
   Parsed parsed;
   if (auto why = parse(args, parsed)) return usage_error(err, *why);
   if (parsed.version && !parsed.help) {
@@ -204,7 +205,16 @@ int run(const std::vector<std::string>& args, kit::Clock& clock, std::ostream& o
     err << "noctra-sysop: no game directory " << dir.string() << "\n";
     return kFileError;
   }
-  ToolGame tool(clock, absolute_dir(dir));
+  ToolGame tool(clock, absolute_dir(dir),
+                parsed.options.count("--config") ? parsed.options["--config"] : "NOCTRA01.CFG");
+  tool.game().file_system = &files;
+  bool file_error_told = false;
+  // The maintenance's own lines stay in the log only: its command reports the same in
+  // its own words.
+  tool.game().on_log_line = [&](std::string_view line) {
+    if (!line.starts_with("maintenance: ")) err << "noctra-sysop: " << line << "\n";
+    if (line.starts_with(kFileErrorMark)) file_error_told = true;
+  };
   Command command{tool,
                   clock,
                   out,
@@ -214,8 +224,10 @@ int run(const std::vector<std::string>& args, kit::Clock& clock, std::ostream& o
   try {
     return entry->run(command);
   } catch (const kit::DoorExit&) {
-    // The game's routine gave up where a door would have returned to the BBS.
-    err << "noctra-sysop: " << tool.shown() << "\n";
+    // The game's routine gave up where a door would have returned to the BBS. What it
+    // logged names the file and the reason; the lines it had for a caller (and their
+    // "Press Any Key") are no sysop's.
+    if (!file_error_told) err << "noctra-sysop: " << tool.shown() << "\n";
     return kFileError;
   }
 }

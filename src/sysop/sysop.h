@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/clock.h"
+#include "players/file_system.h"
 
 namespace sysop {
 
@@ -19,8 +20,9 @@ inline constexpr int kPlayerOnline = 4;   // the player is in the game on a node
 inline constexpr int kFileError = 5;      // a file of the game could not be read or written
 inline constexpr int kPacketRefused = 6;  // league receive or daily refused a packet
 
-// args without the program name.
+// args without the program name. What the game's routines log on the way (a lock taken
+// over, a journal finished, a file error) goes into the game's log and onto err too.
 int run(const std::vector<std::string>& args, kit::Clock& clock, std::ostream& out,
-        std::ostream& err);
+        std::ostream& err, FileSystem& files = real_file_system());
 
 }  // namespace sysop

@@ -1,5 +1,7 @@
 #include "sysop/tool_game.h"
 
+#include "kit/config.h"
+
 namespace sysop {
 
 std::optional<unsigned char> UnattendedLine::receive() {
@@ -19,7 +21,7 @@ std::filesystem::path absolute_dir(const std::filesystem::path& dir) {
   return whole;
 }
 
-ToolGame::ToolGame(kit::Clock& clock, const std::filesystem::path& dir)
+ToolGame::ToolGame(kit::Clock& clock, const std::filesystem::path& dir, const std::string& config)
     : door_(clock), game_(door_) {
   auto line = std::make_unique<UnattendedLine>();
   line_ = line.get();
@@ -33,6 +35,18 @@ ToolGame::ToolGame(kit::Clock& clock, const std::filesystem::path& dir)
   game_.dir = dir;
   // Not a node: its presence file name is one no door can have.
   game_.node_number = 0;
+  open_game_log(config);
+}
+
+// What the game's routines log while the tool runs them (a lock taken over, a journal
+// finished, a file error) goes where a node's would: into the log the node configuration
+// names, DOOR.LOG unless it names another, none when it turns logging off. The kit's own
+// start lines stay out: the tool is no call.
+void ToolGame::open_game_log(const std::string& config) {
+  kit::KitConfig node;
+  kit::read_config_file(game_.path(config), node, nullptr);
+  door_.log() = kit::Log{};
+  door_.log().open(game_.path(node.log_file_name), "NOCTRA-SYSOP", !node.disable_logging);
 }
 
 std::string ToolGame::shown() const {

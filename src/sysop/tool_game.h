@@ -33,7 +33,9 @@ std::filesystem::path absolute_dir(const std::filesystem::path& dir);
 
 class ToolGame {
  public:
-  ToolGame(kit::Clock& clock, const std::filesystem::path& dir);
+  // config: the node configuration whose log the tool writes in, as that node would.
+  ToolGame(kit::Clock& clock, const std::filesystem::path& dir,
+           const std::string& config = "NOCTRA01.CFG");
   ToolGame(const ToolGame&) = delete;
   ToolGame& operator=(const ToolGame&) = delete;
 
@@ -42,6 +44,8 @@ class ToolGame {
   std::string shown() const;
 
  private:
+  void open_game_log(const std::string& config);
+
   kit::DoorKit door_;
   UnattendedLine* line_;
   Game game_;

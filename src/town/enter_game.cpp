@@ -13,6 +13,7 @@
 #include "output/exit_to_bbs.h"
 #include "output/game_log.h"
 #include "output/screen_helpers.h"
+#include "players/file_failure.h"
 #include "players/file_lock.h"
 #include "players/news_file.h"
 #include "players/player_file.h"
@@ -126,7 +127,7 @@ bool reset_game(Game& game, FileLock& lock, std::string_view caller_name) {
 // One look at the file under the lock: true once the caller is in the game.
 bool try_to_enter(Game& game, std::string_view caller_name) {
   FileLock lock(game, kPlayerFile);
-  FileHandle file = FileHandle::open(game.files(), game.path(kPlayerFile), O_RDONLY);
+  FileHandle file = open_or_give_up(game, kPlayerFile, O_RDONLY, kWriteFailedLine, lock);
   if (!file.is_open()) return reset_game(game, lock, caller_name);
   const int32_t slot = find_caller(file, caller_name, game.current);
   if (slot >= 0) {

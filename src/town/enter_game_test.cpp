@@ -211,6 +211,25 @@ TEST(EnterGame, MissingFileResetsTheGameWithTheCallerFirst) {
   EXPECT_EQ(t.read_file("NODE0001.DAT"), "0");
 }
 
+// A player file that is there but cannot be opened is no missing one: the caller's
+// existing record is neither replaced by a new character nor emptied away.
+TEST(EnterGame, AFileThatCannotBeOpenedIsAFileErrorNotAReset) {
+  for (const Fault fault : {Fault::Denied, Fault::IoError}) {
+    TestGame t;
+    t.write_players({make_player("Test Caller", "Me")});
+    const std::string before = t.read_file("NOCTRA.PLR");
+    FaultyFileSystem files;
+    files.fail(FileOp::Open, "NOCTRA.PLR", 1, fault, kEveryCallAfter);
+    t.game.file_system = &files;
+    t.types(" ");
+    EXPECT_EQ(t.run([&] { enter_game(t.game, "Test Caller"); }), kit::kErrorlevelFileError);
+    EXPECT_EQ(t.text().find("Resetting game"), std::string::npos) << t.text();
+    EXPECT_NE(t.text().find("Player Data File Not Found -- Inform SysOp\n\r"), std::string::npos);
+    EXPECT_NE(t.read_file("DOOR.LOG").find("file error: open NOCTRA.PLR: "), std::string::npos);
+    EXPECT_EQ(t.read_file("NOCTRA.PLR"), before);
+  }
+}
+
 TEST(EnterGame, PresenceGoesThroughTheHeldDescriptor) {
   TestGame t;
   std::vector<PlayerRecord> many;

@@ -15,11 +15,11 @@
 #include "players/presence.h"
 #include "sysop/sysop.h"
 
-SysopRun sysop_run(TestGame& t, std::vector<std::string> args) {
+SysopRun sysop_run(TestGame& t, std::vector<std::string> args, FileSystem& files) {
   args.insert(args.begin(), {"--dir", t.dir.string()});
   std::ostringstream out;
   std::ostringstream err;
-  const int status = sysop::run(args, t.clock, out, err);
+  const int status = sysop::run(args, t.clock, out, err, files);
   return {status, out.str(), err.str()};
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "players/file_system.h"
 #include "support/test_game.h"
 
 struct SysopRun {
@@ -15,8 +16,9 @@ struct SysopRun {
   std::string err;
 };
 
-// noctra-sysop --dir <t.dir> args...
-SysopRun sysop_run(TestGame& t, std::vector<std::string> args);
+// noctra-sysop --dir <t.dir> args..., its game files through files.
+SysopRun sysop_run(TestGame& t, std::vector<std::string> args,
+                   FileSystem& files = real_file_system());
 
 // A door in another process that has claimed NODEnnnn.DAT and, when slot is 0 or more,
 // entered the game at that slot. Ends when the object goes, leaving its file behind as
