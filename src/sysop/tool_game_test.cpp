@@ -34,8 +34,8 @@ void expect_told_as_sysop(TestGame& t, const SysopRun& r, const std::string& lin
 // names the file and the reason, and nothing is emptied.
 TEST(SysopFileErrors, APlayerFileThatCannotBeOpenedIsNamedWithItsReason) {
   const std::vector<std::vector<std::string>> commands = {
-      {"list"},        {"show", "Me"},     {"edit", "Me", "level=2"}, {"delete", "Me"},
-      {"reset"},       {"maintenance"},    {"bulletin"},
+      {"list"},        {"show", "Me"}, {"edit", "Me", "level=2"}, {"delete", "Me"}, {"reset"},
+      {"maintenance"}, {"bulletin"},
   };
   for (const auto& command : commands) {
     SCOPED_TRACE(command[0]);

@@ -1,8 +1,9 @@
 // Real copies of the door and of the sysop's tool on one player file, the way the
 // board's money was made and lost before: one caller on two nodes, two nodes making one
 // caller's character at once, a door killed between the two writes of a transfer, a
-// lock holder stopped while a second copy waits, and a player file of random bytes.
-// strace's fault injection kills or stops a copy at the very call the test names.
+// lock holder stopped while a second copy waits, a player file of random bytes, and a
+// player file or lock that cannot be opened. strace's fault injection kills or stops a
+// copy, or fails it, at the very call the test names.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -392,6 +393,63 @@ TEST(PlayerFileEndToEnd, TheSysopsMaintenanceOnAFullDiskSaysSoAndExitsWithTheFil
       << run.output;
   EXPECT_EQ(dir.read("NOCTRA.PLR"), before);
   EXPECT_FALSE(dir.exists("NOCTRA.TMP"));
+}
+
+// A player file that is there but cannot be opened is no missing one, for the door as
+// for the sysop's tool: nothing is reset or emptied, and the file and the reason are
+// named. A lock file that cannot be made is told to the sysop as a file error too.
+TEST(PlayerFileEndToEnd, AFileThatCannotBeOpenedIsAFileErrorForTheDoorAndTheTool) {
+  GameDir dir;
+  dir.write_players({character("Mina Harker", "Mina", false)});
+  dir.seat_caller(1, "Mina Harker");
+  const std::string before = dir.read("NOCTRA.PLR");
+
+  e2e::RunOptions denied = node(1);
+  denied.program = kStrace;
+  denied.args =
+      under_strace(dir.path("NOCTRA.PLR"), "openat", "error=EACCES", {NOCTRA_BINARY, "-N1"});
+  denied.args.erase(denied.args.begin());  // the program itself
+  // The door names its files relative to the game directory it runs in; strace matches
+  // the names as given.
+  denied.args.insert(denied.args.begin() + 5, {"-P", "NOCTRA.PLR", "-P", "./NOCTRA.PLR"});
+  StdioDoor door(dir, denied);
+  ASSERT_TRUE(door.wait_for_output("More..."));
+  door.type(" ");
+  ASSERT_TRUE(door.wait_for_output("Player Data File Not Found -- Inform SysOp"));
+  door.type(" ");
+  EXPECT_EQ(door.wait_exit(), 10);
+  EXPECT_EQ(door.raw_output().find("Resetting game"), std::string::npos) << door.raw_output();
+  EXPECT_NE(log_of(dir).find("file error: open NOCTRA.PLR: Permission denied"), std::string::npos)
+      << log_of(dir);
+  EXPECT_EQ(dir.read("NOCTRA.PLR"), before);
+
+  struct Case {
+    const char* path;
+    const char* calls;
+    std::vector<std::string> command;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"NOCTRA.PLR", "openat", {"list"}, "file error: open NOCTRA.PLR: Permission denied"},
+      {"NOCTRA.PLR", "openat", {"reset"}, "file error: open NOCTRA.PLR: Permission denied"},
+      {"NOCTRA.PLX",
+       "link,openat",
+       {"edit", "Mina", "level=2"},
+       "file error: create NOCTRA.PLX: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command[0]);
+    const e2e::ProgramRun run = e2e::run_program(
+        under_strace(dir.path(c.path), c.calls, "error=EACCES", sysop_command(dir, c.command)));
+    EXPECT_EQ(run.status, 5) << run.output;
+    EXPECT_NE(run.output.find(std::string("noctra-sysop: ") + c.told + "\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Press Any Key"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("no game yet"), std::string::npos) << run.output;
+    EXPECT_NE(log_of(dir).find(std::string("NOCTRA-SYSOP  ") + c.told), std::string::npos)
+        << log_of(dir);
+    EXPECT_EQ(dir.read("NOCTRA.PLR"), before);
+  }
 }
 
 }  // namespace
