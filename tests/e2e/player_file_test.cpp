@@ -304,7 +304,9 @@ TEST(PlayerFileEndToEnd, AStoppedLockHolderKeepsItsLockAndNoEditIsLost) {
       const e2e::ProgramRun waiter =
           e2e::run_program(impatient(sysop_command(dir, {"edit", "Lucy", "charisma=9"})));
       EXPECT_EQ(waiter.status, 5) << waiter.output;
-      EXPECT_NE(waiter.output.find("Player Data File Busy -- Inform SysOp"), std::string::npos)
+      EXPECT_NE(waiter.output.find("noctra-sysop: file error: lock NOCTRA.PLX: Device or resource "
+                                   "busy\n"),
+                std::string::npos)
           << waiter.output;
       EXPECT_EQ(dir.players()[0].charisma, 10) << "nothing written";
       ASSERT_TRUE(stopped.resume());
