@@ -33,6 +33,17 @@ bool answerable(Game& game, const CombatMessage& message, int64_t age) {
          node_is_running(game, message.sender_node);
 }
 
+// Word to the challenger, before this side's first turn, that the fight is on: from now
+// on this node's going is a foe gone mid-fight there. The challenge stays in game.message
+// to open the fight.
+void tell_taken_up(Game& game) {
+  const CombatMessage challenge = game.message;
+  game.message.kind = kKindAccepted;
+  set_text(game.message.text, text_of(game.current.handle));
+  send_combat_message(game, challenge.sender_node);
+  game.message = challenge;
+}
+
 }  // namespace
 
 void send_challenge(Game& game, int16_t node) {
@@ -53,13 +64,12 @@ void give_up_challenge(Game& game, int16_t node) {
 
 FightOutcome challenge_node(Game& game, int16_t node) {
   send_challenge(game, node);
-  // A node that ends before it answers will not answer.
-  if (!await_message_from(game, node, [&] { return !node_is_running(game, node); })) {
+  const FightOutcome outcome = fight_challenged_node(game, node);
+  if (outcome == FightOutcome::NoAnswer) {
     give_up_challenge(game, node);
     game.door.printf("\n\t`bright red`Node %d did not respond.\n\r`grey`", node);
-    return FightOutcome::NoAnswer;
   }
-  return live_fight(game);
+  return outcome;
 }
 
 bool take_challenge(Game& game) {
@@ -73,6 +83,7 @@ bool take_challenge(Game& game) {
   if (!find_challenger(game)) return false;
   game.door.printf("\n\r`bright red`%s on node %d challenges you to mortal combat!\n\r",
                    kit::as_typed(text_of(game.message.text)).c_str(), game.message.sender_node);
+  tell_taken_up(game);
   return true;
 }
 

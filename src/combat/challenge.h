@@ -22,6 +22,7 @@ void check_challenge(Game& game);
 // True while a challenge in time waits for this node: looked at, and left for
 // check_challenge to take.
 bool challenge_waiting(Game& game);
-// The first steps of check_challenge: reads a waiting message and finds its challenger in
-// game.other. False when nothing waits or the message is not a challenge anyone waits on.
+// The first steps of check_challenge: reads a waiting message, finds its challenger in
+// game.other and tells the challenger's node the challenge is taken up. False when
+// nothing waits or the message is not a challenge anyone waits on.
 bool take_challenge(Game& game);

@@ -63,17 +63,22 @@ void send_combat_message(Game& game, int16_t node) {
   }
 }
 
-bool await_combat_message(Game& game, const WaitWatch& stop) {
+bool await_combat_message(Game& game, const WaitWatch& stop, const WaitHeed& heed) {
   const kit::InactivityHold not_idle(game.door);
   game.door.printf("`bright yellow`Waiting for response...");
   const std::string name = game.path(combat_file_name(game.node_number));
-  std::optional<CombatMessage> message = take_message(game, name);
+  const auto next = [&]() -> std::optional<CombatMessage> {
+    std::optional<CombatMessage> taken = take_message(game, name);
+    if (taken && heed && heed(*taken)) return std::nullopt;
+    return taken;
+  };
+  std::optional<CombatMessage> message = next();
   for (int pauses = 0; !message && pauses < kAnswerSeconds; ++pauses) {
     wait_seconds(game, 1);
     game.door.printf(".");
-    message = take_message(game, name);
+    message = next();
     if (!message && stop && stop()) {
-      message = take_message(game, name);  // one its writer left just before it went
+      message = next();  // one its writer left just before it went
       break;
     }
   }
@@ -83,8 +88,8 @@ bool await_combat_message(Game& game, const WaitWatch& stop) {
   return true;
 }
 
-bool await_message_from(Game& game, int16_t node, const WaitWatch& stop) {
-  while (await_combat_message(game, stop)) {
+bool await_message_from(Game& game, int16_t node, const WaitWatch& stop, const WaitHeed& heed) {
+  while (await_combat_message(game, stop, heed)) {
     // Another node's message (its own challenge, or a report from a fight already over)
     // is nothing this side waits on: fighting on it would settle against the wrong record.
     if (game.message.sender_node == node) return true;

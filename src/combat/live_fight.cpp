@@ -180,6 +180,7 @@ int64_t peer_thinking_limit(const Game& game, int16_t peer) {
 
 std::optional<FightOutcome> turn(Game& game, LiveFight& fight) {
   if (!both_standing(game)) return end_with_fall(game, fight);
+  if (game.message.kind == kKindAccepted) return std::nullopt;  // its first turn comes next
   if (auto ended = apply_report(game, fight)) return ended;
   if (!both_standing(game)) return end_with_fall(game, fight);
   show_hit_points(game);
@@ -190,25 +191,38 @@ std::optional<FightOutcome> turn(Game& game, LiveFight& fight) {
 // is stuck, not thinking.
 constexpr int64_t kStuckSeconds = 30;
 
-enum class PeerWait { Answered, Gone, Stuck };
+enum class PeerWait { Answered, Gone, Stuck, Unanswered };
 
 // Waits for the peer's next report, looking at every pause whether its node still runs.
-PeerWait await_peer(Game& game, const LiveFight& fight) {
+// A challenger hears the word that its challenge was taken up on the same waiting line.
+PeerWait await_peer(Game& game, LiveFight& fight) {
   kit::Clock& clock = game.door.clock();
-  const int64_t since = clock.millis();
+  int64_t since = clock.millis();
   const int64_t limit = peer_thinking_limit(game, fight.peer) + kStuckSeconds;
   PeerWait why = PeerWait::Answered;
   const auto given_up = [&] {
-    if (fight.peer_watched && !node_is_running(game, fight.peer)) {
+    const bool running = node_is_running(game, fight.peer);
+    if (!fight.answered) {
+      if (!running) why = PeerWait::Unanswered;  // it ended before it took the fight up
+    } else if (fight.peer_watched && !running) {
       why = PeerWait::Gone;
     } else if ((clock.millis() - since) / 1000 > limit) {
       why = PeerWait::Stuck;
     }
     return why != PeerWait::Answered;
   };
-  while (!await_message_from(game, fight.peer, given_up)) {
+  const auto taken_up = [&](const CombatMessage& message) {
+    if (message.kind != kKindAccepted || message.sender_node != fight.peer) return false;
+    fight.answered = true;
+    fight.peer_watched = true;  // it ran to send this, however soon it went after
+    since = clock.millis();     // its caller thinks from now
+    return true;
+  };
+  while (!await_message_from(game, fight.peer, given_up, taken_up)) {
     if (why != PeerWait::Answered) return why;
+    if (!fight.answered) return PeerWait::Unanswered;  // a whole wait without a word
   }
+  fight.answered = true;  // a first report answers a challenge too
   return PeerWait::Answered;
 }
 
@@ -273,11 +287,11 @@ std::optional<FightOutcome> play_live_turn(Game& game, LiveFight& fight) {
   return outcome;
 }
 
-FightOutcome live_fight(Game& game) {
-  const UnsavedFight unsaved(game);
-  LiveFight fight = open_live_fight(game);
+namespace {
+
+// From the wait for the peer's report to the fight's end on this side.
+FightOutcome fight_from_wait(Game& game, LiveFight& fight) {
   while (true) {
-    if (auto outcome = play_live_turn(game, fight)) return *outcome;
     switch (await_peer(game, fight)) {
       case PeerWait::Answered:
         break;
@@ -286,6 +300,26 @@ FightOutcome live_fight(Game& game) {
       case PeerWait::Stuck:
         tell_foe_gone(game, fight);
         return FightOutcome::Escaped;
+      case PeerWait::Unanswered:
+        return FightOutcome::NoAnswer;
     }
+    if (auto outcome = play_live_turn(game, fight)) return *outcome;
   }
+}
+
+}  // namespace
+
+FightOutcome live_fight(Game& game) {
+  const UnsavedFight unsaved(game);
+  LiveFight fight = open_live_fight(game);
+  if (auto outcome = play_live_turn(game, fight)) return *outcome;
+  return fight_from_wait(game, fight);
+}
+
+FightOutcome fight_challenged_node(Game& game, int16_t node) {
+  const UnsavedFight unsaved(game);
+  game.message.sender_node = node;  // the fight's peer, as a message from it would give
+  LiveFight fight = open_live_fight(game);
+  fight.answered = false;
+  return fight_from_wait(game, fight);
 }

@@ -21,6 +21,9 @@ struct LiveFight {
   // Whether the peer strikes back at this side's last turn, as an opponent in the streets
   // would: not after a ward that held it off, nor after a flight its strike stopped.
   bool foe_answers = false;
+  // The peer has taken the fight up. Only a challenger's fight starts without: until the
+  // challenged node's word comes, its going means no answer, not a foe gone mid-fight.
+  bool answered = true;
 };
 
 // Runs a fight on the message in game.message (the challenge, or the first answer to it)
@@ -28,6 +31,10 @@ struct LiveFight {
 // whose node ends meanwhile is fought on as an absent player, against its record as
 // stored with the hit points counted here.
 FightOutcome live_fight(Game& game);
+// The challenger's fight, from the challenge just sent to node: its first answer is
+// awaited as every report is, and the fight goes on as live_fight's. NoAnswer when node
+// took the challenge up neither within a whole wait nor before it ended.
+FightOutcome fight_challenged_node(Game& game, int16_t node);
 
 // The pieces of live_fight, so a fight can also be played a turn at a time.
 // A fight opened on the message in game.message; until it ends, a door that ends saves

@@ -83,6 +83,11 @@ class Stepped {
           refused_ = true;
           return;
         }
+        // The word that the challenge was taken up: the challenger's wait goes on.
+        if (game.message.kind == kKindAccepted) {
+          taken_up = true;
+          return;
+        }
         fight_ = open_live_fight(game);
       } else {
         await_combat_message(game);
@@ -99,6 +104,7 @@ class Stepped {
   }
   bool done() const { return refused_ || outcome || exit; }
 
+  bool taken_up = false;  // the challenger's side heard its challenge was taken up
   std::vector<CombatMessage> received;
   std::vector<CombatMessage> sent;
   std::optional<FightOutcome> outcome;
@@ -464,6 +470,7 @@ TEST(LiveFight, AnEscapeEndsBothSidesWithNothingSettled) {
   EXPECT_LT(challenged, b.find("moves left ]")) << "before anything of the menu";
   EXPECT_TRUE(shows(n.b, "You are able to escape."));
   EXPECT_EQ(count_of(b, "Waiting for response..."), 1) << "the one who escapes does not wait";
+  EXPECT_TRUE(hunter.taken_up) << "told before the flight";
   ASSERT_EQ(hunter.received.size(), 1u);
   EXPECT_EQ(hunter.received[0].kind, kKindFlee);
   EXPECT_EQ(text_of(hunter.received[0].text), "-1");
@@ -615,6 +622,79 @@ TEST(LiveFight, AFoeWhoseNodeEndsIsFoughtOnAgainstItsStoredRecord) {
     EXPECT_EQ(text_of(last[1].last_attacker), "Helsing");
     EXPECT_EQ(last[0].ammo_count, 7);
     EXPECT_FALSE(n.b.has_mail()) << "the stake it never read is taken back";
+  }
+}
+
+// The vampire's node has taken the hunter's challenge up and asks its caller for the first
+// turn when its door ends: the line drops, or the caller idles past the door's limit. The
+// fight was on by then: the hunter fights on against the vampire's record as stored, and
+// the fight is settled once and told once. A node that ends before it has read the
+// challenge never answered it.
+TEST(LiveFight, AChallengedNodeThatGoesAtItsFirstTurnIsAFoeGoneMidFight) {
+  struct Case {
+    const char* name;
+    std::function<void(TwoNodes&)> arrange;
+    bool takes_it_up;
+    std::optional<int> vampire_exit;
+  };
+  const Case cases[] = {
+      {"its line drops", [](TwoNodes& n) { n.b.t.line->drop_carrier_when_empty(); }, true,
+       kit::kErrorlevelCarrierLost},
+      {"its caller idles", [](TwoNodes& n) { n.b.t.door.times.inactivity_seconds = 60; }, true,
+       kit::kErrorlevelInactivity},
+      {"its door ends before it reads the challenge", [](TwoNodes&) {}, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoNodes n;
+    n.a.t.game.news_on = n.b.t.game.news_on = true;
+    const std::string before = n.a.t.read_file("NOCTRA.PLR");
+    c.arrange(n);
+    Stepped vampire(n.b, true);
+    n.a.turns->meanwhile = [&] {
+      if (c.takes_it_up) {
+        vampire.turn_if_due();
+      } else if (n.b.has_mail() && n.b.t.game.presence.held()) {
+        before_exit(n.b.t.game);
+      }
+    };
+    n.a.t.types("Fang\rYA ");  // follow Fang; the stake; the More after winning
+    EXPECT_EQ(n.a.t.run([&] { follow_player(n.a.t.game); }), std::nullopt);
+    const std::string a = n.a.text();
+    const NewsRead news = read_news(real_file_system(), n.a.t.path("NOCTRA.NWS"));
+
+    if (!c.takes_it_up) {
+      EXPECT_TRUE(shows(n.a, "\n\r\n\tNode 2 did not respond.\n\r")) << a;
+      EXPECT_EQ(n.a.t.read_file("NOCTRA.PLR"), before) << "nothing settled";
+      EXPECT_TRUE(news.events.empty());
+      continue;
+    }
+    EXPECT_EQ(vampire.exit, c.vampire_exit);
+    EXPECT_TRUE(shows(n.b,
+                      "Helsing on node 1 challenges you to mortal combat!\n\r Your Hit Points: "
+                      "9 / 9\n\rTheir Hit Points: 9 / 9\n\r\n\rDo you: A)ttack, F)lee"))
+        << n.b.text();
+    EXPECT_TRUE(vampire.received.size() == 1 && vampire.sent.empty()) << "no turn played";
+    EXPECT_EQ(count_of(a, "did not respond"), 0) << a;
+    EXPECT_EQ(count_of(a, "Waiting for response..."), 1) << a;
+    EXPECT_TRUE(shows(n.a,
+                      ".\n\r\n\rYour foe on node 2 is gone; you fight on against what they "
+                      "left behind.\n\r Your Hit Points: 9 / 9\n\rTheir Hit Points: 9 / 9"))
+        << a;
+    EXPECT_TRUE(shows(n.a,
+                      "You survive and gain 50 experience.\n\rGoing through their pockets, "
+                      "you find $70."))
+        << a;
+    const std::vector<PlayerRecord> last = n.players();
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_EQ(settled_of(last[0]), (Settled{350, 6, 0, 110}));
+    EXPECT_EQ(settled_of(last[1]), (Settled{450, 0, 4, 0}));
+    EXPECT_EQ(last[1].hit_points, 0);
+    EXPECT_EQ(text_of(last[1].last_attacker), "Helsing");
+    ASSERT_EQ(news.events.size(), 1u);
+    EXPECT_EQ(news_line(news.events[0]).substr(19), "|fight|Helsing|hunter|Fang|won|live|50|70\n");
+    EXPECT_FALSE(n.a.has_mail());
+    EXPECT_FALSE(n.b.has_mail());
   }
 }
 
@@ -825,7 +905,8 @@ TEST(LiveFight, AChallengersGiveUpEndsTheFightOfTheOneWhoTookItAtItsNextPause) {
   n.a.t.run([&] { send_challenge(n.a.t.game, 2); });
   bool given_up = false;
   n.b.turns->meanwhile = [&] {
-    if (given_up || !n.a.has_mail()) return;
+    const std::optional<CombatMessage> bite = message_waiting_for(n.a.t.game, 1);
+    if (given_up || !bite || bite->kind != kKindAttack) return;
     given_up = true;  // its wait ran out just as the bite came
     n.a.t.run([&] { give_up_challenge(n.a.t.game, 2); });
   };

@@ -16,6 +16,10 @@ inline constexpr int16_t kKindSay = 4;        // text: the words said
 // The challenger waits no more for the answer to its challenge; text: its handle. A node
 // that knows no such kind takes it for a report that changes nothing.
 inline constexpr int16_t kKindGaveUp = 5;
+// The challenged node has taken the challenge up; its first turn follows. Text: its
+// player's handle. From then on its node's going is a foe gone mid-fight, not a challenge
+// left unanswered.
+inline constexpr int16_t kKindAccepted = 6;
 inline constexpr int16_t kKindFallen = 9;  // text: "\n"
 
 struct CombatMessage {
