@@ -77,6 +77,16 @@ constexpr const char* kWhen = "@2025-12-22 21:00:00";
   return ::testing::AssertionSuccess();
 }
 
+// The caller hangs up, or the door is killed.
+::testing::AssertionResult door_goes(DoorProcess& door, bool hangs_up) {
+  if (hangs_up) {
+    door.hang_up();
+  } else if (::kill(door.pid(), SIGKILL) != 0) {
+    return ::testing::AssertionFailure() << "the door could not be killed";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // What the winner's screen said the victory brought.
 struct Spoils {
   int experience;
@@ -128,10 +138,8 @@ std::vector<std::string> fight_news(const GameDir& dir) {
   return lines;
 }
 
-TEST(LiveFightEndToEnd, BothRecordsMatchWhatBothScreensShowed) {
-  GameDir dir;
-  const PlayerRecord hunter = fighter("Quincey Morris", "Quincey", false);
-  const PlayerRecord vampire = fighter("Lucy Westenra", "Lucy", true);
+// Quincey's caller on node 1 and Lucy's on node 2, both boards telling the town's news.
+void seat_both(GameDir& dir, const PlayerRecord& hunter, const PlayerRecord& vampire) {
   dir.write_players({hunter, vampire});
   dir.seat_caller(1, "Quincey Morris");
   dir.seat_caller(2, "Lucy Westenra");
@@ -139,6 +147,13 @@ TEST(LiveFightEndToEnd, BothRecordsMatchWhatBothScreensShowed) {
     dir.write_config(node,
                      {"BBSDir bbs" + std::to_string(node), "SystemName The Rainy City", "News On"});
   }
+}
+
+TEST(LiveFightEndToEnd, BothRecordsMatchWhatBothScreensShowed) {
+  GameDir dir;
+  const PlayerRecord hunter = fighter("Quincey Morris", "Quincey", false);
+  const PlayerRecord vampire = fighter("Lucy Westenra", "Lucy", true);
+  seat_both(dir, hunter, vampire);
 
   const char* when = "@2025-12-22 21:00:00";
   // Both start at once: their terminal queries take their time side by side.
@@ -234,13 +249,7 @@ TEST(LiveFightEndToEnd, ALoserWhoseDoorGoesMidFightIsFoughtOnAndDefeated) {
     PlayerRecord vampire = fighter("Lucy Westenra", "Lucy", true);
     vampire.hit_points = vampire.max_hit_points = 40;
     vampire.thirst = 4;  // her bite does 4
-    dir.write_players({hunter, vampire});
-    dir.seat_caller(1, "Quincey Morris");
-    dir.seat_caller(2, "Lucy Westenra");
-    for (int node : {1, 2}) {
-      dir.write_config(
-          node, {"BBSDir bbs" + std::to_string(node), "SystemName The Rainy City", "News On"});
-    }
+    seat_both(dir, hunter, vampire);
     DoorProcess lucy(dir, e2e::at_time(kWhen, e2e::with_args({"-N2"})));
     DoorProcess quincey(dir, e2e::at_time(kWhen, e2e::with_args({"-N1"})));
     ASSERT_TRUE(e2e::enter_main_menu(lucy));
@@ -252,11 +261,7 @@ TEST(LiveFightEndToEnd, ALoserWhoseDoorGoesMidFightIsFoughtOnAndDefeated) {
     ASSERT_TRUE(strike(quincey));  // Lucy 40 -> 29
     ASSERT_TRUE(strike(lucy));     // Quincey 5 -> 1
     ASSERT_TRUE(quincey.wait_for_output("[Attack] "));
-    if (c.hangs_up) {
-      quincey.hang_up();
-    } else {
-      ASSERT_EQ(::kill(quincey.pid(), SIGKILL), 0);
-    }
+    ASSERT_TRUE(door_goes(quincey, c.hangs_up));
     ASSERT_TRUE(lucy.wait_for_output(
         "Your foe on node 1 is gone; you fight on against what they left behind.", 2.0));
     EXPECT_EQ(quincey.wait_exit(), c.exit_status);
@@ -283,6 +288,58 @@ TEST(LiveFightEndToEnd, ALoserWhoseDoorGoesMidFightIsFoughtOnAndDefeated) {
     EXPECT_EQ(text_of(after[0].last_attacker), "Lucy");
     EXPECT_EQ(after[0].ammo_count, c.ammo_left);
     EXPECT_EQ(fight_news(dir), (std::vector<std::string>{"|fight|Quincey|hunter|Lucy|lost|live|" +
+                                                         std::to_string(spoils->experience) + "|" +
+                                                         std::to_string(spoils->money)}));
+    EXPECT_FALSE(dir.exists("FITE0001.DAT"));
+    EXPECT_FALSE(dir.exists("FITE0002.DAT"));
+  }
+}
+
+// Lucy, challenged at her idle menu, has taken the fight up and is asked for her first
+// turn when her door goes. The fight was on: Quincey's node sees her gone within two
+// seconds and fights on against her record as stored, to her defeat, told once.
+TEST(LiveFightEndToEnd, AChallengedSideWhoseDoorGoesAtItsFirstTurnIsFoughtOn) {
+  struct Case {
+    const char* name;
+    bool hangs_up;  // else killed
+    int exit_status;
+  };
+  for (const Case& c : {Case{"killed", false, 128 + SIGKILL}, Case{"hangs up", true, 1}}) {
+    SCOPED_TRACE(c.name);
+    GameDir dir;
+    const PlayerRecord hunter = fighter("Quincey Morris", "Quincey", false);
+    const PlayerRecord vampire = fighter("Lucy Westenra", "Lucy", true);
+    seat_both(dir, hunter, vampire);
+    DoorProcess lucy(dir, e2e::at_time(kWhen, e2e::with_args({"-N2"})));
+    DoorProcess quincey(dir, e2e::at_time(kWhen, e2e::with_args({"-N1"})));
+    ASSERT_TRUE(e2e::enter_main_menu(lucy));
+    ASSERT_TRUE(e2e::enter_main_menu(quincey));
+    ASSERT_TRUE(challenge(quincey, "Lucy"));
+    ASSERT_TRUE(lucy.wait_for_output("Do you: A)ttack, F)lee, or S)ay something? "));
+    ASSERT_TRUE(door_goes(lucy, c.hangs_up));
+    ASSERT_TRUE(quincey.wait_for_output(
+        "Your foe on node 2 is gone; you fight on against what they left behind.", 2.0));
+    EXPECT_EQ(lucy.wait_exit(), c.exit_status);
+    ASSERT_TRUE(strike(quincey));  // Lucy's record 20 -> 9; its bite, Quincey 9 -> 7
+    ASSERT_TRUE(strike(quincey));  // it falls, biting back as it does: 7 -> 5
+    ASSERT_TRUE(quincey.wait_for_output("More..."));
+    const std::string won = strip_codes(quincey.raw_output());
+    EXPECT_EQ(count_of(won, "did not respond"), 0) << won;
+    const std::optional<Spoils> spoils = spoils_shown(won);
+    ASSERT_TRUE(spoils) << won;
+    EXPECT_EQ(numbers_after(won, "Their Hit Points: "), (std::vector<int>{20, 9}));
+    EXPECT_EQ(numbers_after(won, "They inflict "), (std::vector<int>{2, 2}));
+    quincey.type(" ");
+    ASSERT_TRUE(quincey.wait_for_output("]> "));
+    ASSERT_TRUE(quit_game(quincey));
+
+    const std::vector<PlayerRecord> after = dir.players();
+    ASSERT_EQ(after.size(), 2u);
+    expect_spoils_moved(*spoils, hunter, after[0], vampire, after[1]);
+    EXPECT_EQ(after[0].hit_points, hunter.hit_points - 2 - 2);
+    EXPECT_EQ(after[0].ammo_count, hunter.ammo_count - 2);
+    EXPECT_EQ(text_of(after[1].last_attacker), "Quincey");
+    EXPECT_EQ(fight_news(dir), (std::vector<std::string>{"|fight|Quincey|hunter|Lucy|won|live|" +
                                                          std::to_string(spoils->experience) + "|" +
                                                          std::to_string(spoils->money)}));
     EXPECT_FALSE(dir.exists("FITE0001.DAT"));
