@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "players/file_claim.h"
+#include "players/lock_queue.h"
 #include "players/player_file.h"
 
 struct Game;
@@ -30,6 +31,7 @@ class FileLock {
  private:
   Game& game_;
   std::string name_;
+  LockQueue queue_;
   FileClaim claim_;
 };
 

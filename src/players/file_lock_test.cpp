@@ -1,11 +1,15 @@
 #include "players/file_lock.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "players/file_claim.h"
+#include "players/lock_queue.h"
 #include "players/player_file.h"
 #include "support/faulty_files.h"
 #include "support/players_support.h"
@@ -64,20 +68,111 @@ TEST(FileLock, ALockFileNoRunningCopyHoldsIsTakenOverAtOnceAndLogged) {
 }
 
 TEST(FileLock, ARunningHolderKeepsItsLockAndTheWaiterGivesUpAfterTenSeconds) {
+  // A copy of the game holds it (in line, then the file), or a program that knows only
+  // the lock file.
+  for (const bool in_line : {true, false}) {
+    SCOPED_TRACE(in_line ? "a copy of the game" : "another program");
+    LockedOut t;
+    std::optional<FileLock> copy;
+    FileClaim program;
+    if (in_line) {
+      copy.emplace(t.game, kPlayerFile);
+    } else {
+      program = hold_lock(t);
+    }
+    t.types(" ");
+    EXPECT_EQ(t.run([&] { save_current_player(t.game); }), kit::kErrorlevelFileError);
+    // Ten "seconds" of 18 ticks each, about 9.9 real seconds on the fake clock.
+    EXPECT_GE(t.clock.waited_ms(), 9800);
+    EXPECT_LT(t.clock.waited_ms(), 10500);
+    EXPECT_NE(t.text().find("Player Data File Busy -- Inform SysOp\n\r"), std::string::npos);
+    EXPECT_EQ(t.read_file("NOCTRA.PLR"), t.before) << "nothing written";
+    EXPECT_NE(t.log().find("file error: lock NOCTRA.PLX: Device or resource busy"),
+              std::string::npos)
+        << t.log();
+    EXPECT_TRUE(lock_present(t)) << "still the holder's";
+    FileClaim third;
+    EXPECT_EQ(third.claim(t.path("NOCTRA.PLX")), FileClaim::Outcome::HeldByOther);
+  }
+}
+
+TEST(FileLock, AWaiterInLineTakesTheLockTheMomentItsHolderLetsGo) {
   LockedOut t;
-  FileClaim holder = hold_lock(t);
-  t.types(" ");
-  EXPECT_EQ(t.run([&] { save_current_player(t.game); }), kit::kErrorlevelFileError);
-  // Ten "seconds" of 18 ticks each, about 9.9 real seconds on the fake clock.
-  EXPECT_GE(t.clock.waited_ms(), 9800);
-  EXPECT_LT(t.clock.waited_ms(), 10500);
-  EXPECT_NE(t.text().find("Player Data File Busy -- Inform SysOp\n\r"), std::string::npos);
-  EXPECT_EQ(t.read_file("NOCTRA.PLR"), t.before) << "nothing written";
-  EXPECT_NE(t.log().find("file error: lock NOCTRA.PLX: Device or resource busy"), std::string::npos)
-      << t.log();
-  EXPECT_TRUE(lock_present(t)) << "still the holder's";
-  FileClaim third;
-  EXPECT_EQ(third.claim(t.path("NOCTRA.PLX")), FileClaim::Outcome::HeldByOther);
+  auto holder = std::make_unique<FileLock>(t.game, kPlayerFile);
+  int64_t released_at = -1;
+  t.clock.on_wait = [&] {
+    if (holder && t.clock.millis() >= 300) {
+      released_at = t.clock.millis();
+      holder.reset();
+    }
+  };
+  save_current_player(t.game);
+  EXPECT_TRUE(t.saved());
+  EXPECT_GE(released_at, 300);
+  EXPECT_EQ(t.clock.waited_ms(), released_at) << "not a moment's wait after the release";
+  EXPECT_FALSE(lock_present(t));
+}
+
+TEST(FileLock, ACopyThatQueuedEarlierIsServedFirst) {
+  LockedOut t;
+  auto holder = std::make_unique<FileLock>(t.game, kPlayerFile);
+  // Another node, in line behind the holder before this one asks; its own clock.
+  kit::FakeClock other_clock;
+  LockQueue other;
+  ASSERT_TRUE(other.open(t.game.files(), t.path("NOCTRA.PLQ"), t.path("NOCTRA.PLR")));
+  ASSERT_EQ(other.join(other_clock, 0), LockQueue::Step::Done);
+  int64_t other_served_at = -1;
+  int64_t other_left_at = -1;
+  t.clock.on_wait = [&] {
+    const int64_t now = t.clock.millis();
+    if (holder && now >= 100) holder.reset();
+    if (other_served_at < 0 && other.wait_turn(other_clock, 0) == LockQueue::Step::Done) {
+      other_served_at = now;
+    }
+    if (other_served_at >= 0 && other_left_at < 0 && now >= other_served_at + 100) {
+      other.leave();
+      other_left_at = now;
+    }
+  };
+  save_current_player(t.game);
+  EXPECT_TRUE(t.saved());
+  EXPECT_GE(other_served_at, 100) << "not before the holder let go";
+  EXPECT_LT(other_served_at, 100 + 55) << "the moment the holder let go, not this waiter";
+  EXPECT_EQ(t.clock.waited_ms(), other_left_at) << "this waiter next, at once";
+}
+
+TEST(FileLock, AHangUpEndsAWaitInLineAndLeavesTheLine) {
+  LockedOut t;
+  auto holder = std::make_unique<FileLock>(t.game, kPlayerFile);
+  t.line->drop_carrier();
+  EXPECT_EQ(t.run([&] { save_current_player(t.game); }), kit::kErrorlevelCarrierLost);
+  EXPECT_LT(t.clock.waited_ms(), 1000);
+  EXPECT_EQ(t.read_file("NOCTRA.PLR"), t.before);
+  holder.reset();
+  kit::FakeClock clock;
+  LockQueue next;
+  ASSERT_TRUE(next.open(t.game.files(), t.path("NOCTRA.PLQ"), t.path("NOCTRA.PLR")));
+  ASSERT_EQ(next.join(clock, 0), LockQueue::Step::Done);
+  EXPECT_EQ(next.wait_turn(clock, 0), LockQueue::Step::Done) << "nobody left ahead";
+}
+
+TEST(FileLock, WithoutALineTheLockIsStillTakenAndKept) {
+  const FirstCallFault rows[] = {
+      {"the line cannot be opened", FileOp::Open, "NOCTRA.PLQ", Fault::Denied, kEveryCallAfter},
+      {"the drive has no locks for it", FileOp::Lock, "NOCTRA.PLQ", Fault::IoError,
+       kEveryCallAfter},
+  };
+  for (const FirstCallFault& row : rows) {
+    SCOPED_TRACE(row.name);
+    LockedOut t;
+    FaultyFileSystem files;
+    files.fail(row);
+    t.game.file_system = &files;
+    save_current_player(t.game);
+    EXPECT_TRUE(t.saved());
+    EXPECT_EQ(t.clock.waited_ms(), 0);
+    EXPECT_FALSE(lock_present(t));
+  }
 }
 
 // Lets the holder go at the waiter's fifth look at the lock.
@@ -102,7 +197,7 @@ TEST(FileLock, AWaiterTakesTheLockOnceItsHolderLetsGo) {
   save_current_player(t.game);
   EXPECT_TRUE(t.saved());
   EXPECT_GT(t.clock.waited_ms(), 0);
-  EXPECT_LT(t.clock.waited_ms(), 1000) << "a tick a look, not a second";
+  EXPECT_LE(t.clock.waited_ms(), 4 * 8) << "a few milliseconds a look, never a tick";
   EXPECT_EQ(t.log().find("taken over"), std::string::npos) << "let go, not left behind";
 }
 
@@ -126,7 +221,8 @@ TEST(FileLock, ALockThatCannotBeMadeWritesNothing) {
     if (c.read_only) {
       files.make_read_only();
     } else {
-      files.fail(FileOp::Open, "", 1, c.fault);  // the first file opened: the lock's
+      // The lock file is made under a name of its own first, then linked into place.
+      files.fail(FileOp::Open, "NOCTRA.PLX." + std::to_string(::getpid()), 1, c.fault);
     }
     t.game.file_system = &files;
     t.types(" ");

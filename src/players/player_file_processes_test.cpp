@@ -40,6 +40,9 @@ class QuickClock : public kit::Clock {
     ::poll(nullptr, 0, limit_ms / 2 + 1);
     return false;
   }
+  bool wait_for_lock(int fd, struct flock& range, int limit_ms) override {
+    return real_.wait_for_lock(fd, range, limit_ms / 2 + 1);
+  }
 
  private:
   kit::RealClock real_;

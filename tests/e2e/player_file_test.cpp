@@ -316,13 +316,13 @@ TEST(PlayerFileEndToEnd, AStoppedLockHolderKeepsItsLockAndNoEditIsLost) {
       // Told it was not done, the sysop does it again.
       ASSERT_EQ(e2e::run_program(sysop_command(dir, {"edit", "Lucy", "charisma=9"})).status, 0);
     } else {
-      // The waiter's calls on the lock file, traced: it has found the lock taken once
-      // the making of NOCTRA.PLX failed for it.
+      // The waiter's calls on the lock's line, traced: it has found the lock taken once
+      // its first look for its turn failed (it then waits in the kernel).
       const std::filesystem::path tried = dir.path("waiter.log");
-      e2e::Program waiter(under_strace(dir.path("NOCTRA.PLX"), "", "",
+      e2e::Program waiter(under_strace(dir.path("NOCTRA.PLQ"), "", "",
                                        sysop_command(dir, {"edit", "Lucy", "charisma=9"}),
                                        tried.string()));
-      ASSERT_TRUE(wait_until_written(tried, "EEXIST")) << content_of(tried);
+      ASSERT_TRUE(wait_until_written(tried, "EAGAIN")) << content_of(tried);
       ASSERT_TRUE(stopped.resume());
       const e2e::ProgramRun first = holder.finish();
       EXPECT_EQ(first.status, 0) << first.output;
