@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -41,16 +42,28 @@ int open_file(FileSystem& files, const std::filesystem::path& path, int flags) {
   return files.open(path, flags, 0644);
 }
 
-// A new file that carries the lock before it carries the name, so no other copy can
-// ever see it unlocked and take it for a stale one. -1 with errno EEXIST when the name
-// is taken.
-int create_locked(FileSystem& files, const std::filesystem::path& path) {
+// A new file in path's directory that has no name yet and is locked already: given its
+// name, it is never seen unlocked. -1 where the drive makes no such files.
+int create_unnamed(FileSystem& files, const std::filesystem::path& path) {
+  std::filesystem::path dir = path.parent_path();
+  if (dir.empty()) dir = ".";
+  const int fd = open_file(files, dir, O_RDWR | O_TMPFILE);
+  if (fd >= 0) try_lock(files, fd);  // a new file nobody else has open: this cannot fail
+  return fd;
+}
+
+// The same made under a name of its own and then linked: -1 with errno EEXIST when the
+// name is taken.
+int create_named_locked(FileSystem& files, const std::filesystem::path& path) {
   std::filesystem::path temp = path;
   temp += "." + std::to_string(::getpid());
-  files.unlink(temp);  // left by an earlier copy that had this process number
-  const int fd = open_file(files, temp, O_RDWR | O_CREAT | O_EXCL);
+  int fd = open_file(files, temp, O_RDWR | O_CREAT | O_EXCL);
+  if (fd < 0 && errno == EEXIST) {  // left by an earlier copy that had this process number
+    files.unlink(temp);
+    fd = open_file(files, temp, O_RDWR | O_CREAT | O_EXCL);
+  }
   if (fd < 0) return -1;
-  try_lock(files, fd);  // a new file nobody else has open: this cannot fail
+  try_lock(files, fd);
   const bool linked = files.link(temp, path) == 0;
   const int error = errno;
   files.unlink(temp);
@@ -66,34 +79,72 @@ int create_locked(FileSystem& files, const std::filesystem::path& path) {
   return direct;
 }
 
+// A new file at path that carries the lock before it carries the name, so no other copy
+// can ever see it unlocked and take it for a stale one; ready, when it holds one, is the
+// nameless file to use. -1 with errno EEXIST when the name is taken (ready is then kept
+// for the next try), or with the reason it could not be made.
+int create_locked(FileSystem& files, const std::filesystem::path& path, int& ready) {
+  if (ready < 0) {
+    ready = create_unnamed(files, path);
+    // Only a drive or a kernel that cannot make them is worth the older way.
+    if (ready < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+  }
+  if (ready >= 0) {
+    if (files.link_open(ready, path) == 0) return std::exchange(ready, -1);
+    if (errno == EEXIST) return -1;
+    // No /proc, a drive without hard links, or another failure that the older way then
+    // meets and names itself.
+    files.close(std::exchange(ready, -1));
+  }
+  return create_named_locked(files, path);
+}
+
 }  // namespace
 
 FileClaim::FileClaim(FileClaim&& other) noexcept
-    : files_(other.files_), fd_(other.fd_), error_(other.error_), path_(std::move(other.path_)) {
-  other.fd_ = -1;
+    : files_(other.files_),
+      fd_(std::exchange(other.fd_, -1)),
+      ready_fd_(std::exchange(other.ready_fd_, -1)),
+      error_(other.error_),
+      named_(std::exchange(other.named_, false)),
+      path_(std::move(other.path_)) {}
+
+FileClaim::~FileClaim() {
+  release();
+  if (ready_fd_ >= 0) files_->close(ready_fd_);
 }
 
 FileClaim& FileClaim::operator=(FileClaim&& other) noexcept {
   if (this != &other) {
     release();
+    if (ready_fd_ >= 0) files_->close(ready_fd_);
     files_ = other.files_;
-    fd_ = other.fd_;
+    fd_ = std::exchange(other.fd_, -1);
+    ready_fd_ = std::exchange(other.ready_fd_, -1);
     error_ = other.error_;
+    named_ = std::exchange(other.named_, false);
     path_ = std::move(other.path_);
-    other.fd_ = -1;
   }
   return *this;
 }
 
+void FileClaim::prepare(FileSystem& files) {
+  if (ready_fd_ >= 0 || fd_ >= 0 || path_.empty()) return;
+  files_ = &files;
+  ready_fd_ = create_unnamed(files, path_);
+}
+
 FileClaim::Outcome FileClaim::claim(FileSystem& files, const std::filesystem::path& path) {
   release();
+  if (files_ != &files && ready_fd_ >= 0) files_->close(std::exchange(ready_fd_, -1));
   files_ = &files;
   error_ = 0;
   for (int tries = 0; tries < kClaimTries; ++tries) {
-    const int made = create_locked(files, path);
+    const int made = create_locked(files, path, ready_fd_);
     if (made >= 0) {
       fd_ = made;
       path_ = path;
+      named_ = true;
       return Outcome::Claimed;
     }
     if (errno != EEXIST) break;
@@ -119,6 +170,7 @@ FileClaim::Outcome FileClaim::claim(FileSystem& files, const std::filesystem::pa
     (void)files.ftruncate(fd, 0);
     fd_ = fd;
     path_ = path;
+    named_ = true;
     return Outcome::TakenOver;
   }
   if (error_ == 0) error_ = errno;
@@ -145,11 +197,17 @@ std::optional<std::time_t> FileClaim::stamp() {
   return info.st_mtime;
 }
 
-void FileClaim::release() {
-  if (fd_ < 0) return;
+void FileClaim::remove_name() {
+  if (fd_ < 0 || !named_) return;
   // Removed while still locked, so no other copy takes over a file about to vanish; and
   // only when the name is still ours (a sysop may have deleted it and another copy begun).
   if (names_file(*files_, path_, fd_)) files_->unlink(path_);
+  named_ = false;
+}
+
+void FileClaim::release() {
+  if (fd_ < 0) return;
+  remove_name();
   files_->close(fd_);
   fd_ = -1;
 }

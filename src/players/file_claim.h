@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "players/file_system.h"
 
@@ -25,12 +26,18 @@ class FileClaim {
   };
 
   FileClaim() = default;
-  ~FileClaim() { release(); }
+  // A claim for the file at path: prepare may make its file ahead of claim.
+  explicit FileClaim(std::filesystem::path path) : path_(std::move(path)) {}
+  ~FileClaim();
   FileClaim(FileClaim&& other) noexcept;
   FileClaim& operator=(FileClaim&& other) noexcept;
   FileClaim(const FileClaim&) = delete;
   FileClaim& operator=(const FileClaim&) = delete;
 
+  // Makes the new file a claim of this one's path will need, locked but with no name yet,
+  // so that a claim made later (while others wait for it) only names it. Nothing where
+  // the drive makes no files without a name.
+  void prepare(FileSystem& files);
   // Claims the file at path, taking it over when no running copy holds it.
   Outcome claim(FileSystem& files, const std::filesystem::path& path);
   Outcome claim(const std::filesystem::path& path) { return claim(real_file_system(), path); }
@@ -44,11 +51,15 @@ class FileClaim {
   std::optional<std::time_t> stamp();
   // Removes the file and lets the lock go; nothing when nothing is held.
   void release();
+  // Removes the file alone: release then only lets the lock of a file nobody can open go.
+  void remove_name();
 
  private:
   FileSystem* files_ = &real_file_system();
   int fd_ = -1;
+  int ready_fd_ = -1;  // made by prepare, for the next claim to name
   int error_ = 0;
+  bool named_ = false;  // fd_'s file still carries path_'s name
   std::filesystem::path path_;
 };
 

@@ -82,6 +82,7 @@ InLine queue_up(Game& game, const Patience& patience, LockQueue& queue, std::str
 Wait wait_for_lock(Game& game, std::string_view shared, LockQueue& queue, FileClaim& claim) {
   kit::Clock& clock = game.door.clock();
   const Patience patience(clock);
+  claim.prepare(game.files());  // made now, so that the turn is spent naming it alone
   switch (queue_up(game, patience, queue, shared)) {
     case InLine::Yes:
       break;
@@ -126,7 +127,7 @@ std::string lock_name(std::string_view name) {
 }
 
 FileLock::FileLock(Game& game, std::string_view name, const char* failed_line)
-    : game_(game), name_(name) {
+    : game_(game), name_(name), claim_(game.path(lock_name(name))) {
   const std::string lock = lock_name(name);
   switch (wait_for_lock(game, name, queue_, claim_)) {
     case Wait::Taken:
@@ -145,6 +146,7 @@ FileLock::FileLock(Game& game, std::string_view name, const char* failed_line)
 }
 
 void FileLock::release() {
-  claim_.release();
-  queue_.leave();  // after the lock file has gone, so the next in line finds it free
+  claim_.remove_name();
+  queue_.leave();    // the next in line goes on at once, and finds no lock file
+  claim_.release();  // the lock of a file that has no name any more: no one waits on it
 }

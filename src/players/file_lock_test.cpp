@@ -1,7 +1,6 @@
 #include "players/file_lock.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -179,9 +178,9 @@ TEST(FileLock, WithoutALineTheLockIsStillTakenAndKept) {
 class ReleasingFiles : public FaultyFileSystem {
  public:
   std::function<void()> at_fifth_look;
-  int link(const std::filesystem::path& from, const std::filesystem::path& to) override {
+  int link_open(int fd, const std::filesystem::path& to) override {
     if (++looks_ == 5 && at_fifth_look) at_fifth_look();
-    return FaultyFileSystem::link(from, to);
+    return FaultyFileSystem::link_open(fd, to);
   }
 
  private:
@@ -221,8 +220,8 @@ TEST(FileLock, ALockThatCannotBeMadeWritesNothing) {
     if (c.read_only) {
       files.make_read_only();
     } else {
-      // The lock file is made under a name of its own first, then linked into place.
-      files.fail(FileOp::Open, "NOCTRA.PLX." + std::to_string(::getpid()), 1, c.fault);
+      // The lock file is made in the directory without a name first, then named.
+      files.fail(FileOp::Open, t.dir.filename().string(), 1, c.fault, kEveryCallAfter);
     }
     t.game.file_system = &files;
     t.types(" ");

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 int RealFileSystem::open(const std::filesystem::path& path, int flags, mode_t mode) {
   int fd;
@@ -64,6 +65,11 @@ int RealFileSystem::lock(int fd, int command, struct flock* range) {
 
 int RealFileSystem::link(const std::filesystem::path& from, const std::filesystem::path& to) {
   return ::link(from.c_str(), to.c_str());
+}
+
+int RealFileSystem::link_open(int fd, const std::filesystem::path& to) {
+  const std::string open_file = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
 }
 
 int RealFileSystem::rename(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -27,6 +27,9 @@ class FileSystem {
   // fcntl with a record-lock command (F_OFD_SETLK, F_OFD_GETLK, ...).
   virtual int lock(int fd, int command, struct flock* range) = 0;
   virtual int link(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  // Gives the file open on fd, made without a name (O_TMPFILE), the name to: linkat of
+  // /proc/self/fd/N. EEXIST when the name is taken.
+  virtual int link_open(int fd, const std::filesystem::path& to) = 0;
   virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   virtual int unlink(const std::filesystem::path& path) = 0;
 };
@@ -47,6 +50,7 @@ class RealFileSystem : public FileSystem {
   int fchown(int fd, uid_t owner, gid_t group) override;
   int lock(int fd, int command, struct flock* range) override;
   int link(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  int link_open(int fd, const std::filesystem::path& to) override;
   int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   int unlink(const std::filesystem::path& path) override;
 };

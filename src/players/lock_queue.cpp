@@ -78,17 +78,27 @@ LockQueue::Step LockQueue::join(kit::Clock& clock, int limit_ms) {
   lock_now(*files_, fd_, F_UNLCK, 0, kCountBytes);
   if (!counted) return Step::Failed;
   ticket_ = ticket;
+  ahead_ = ticket - 1;
   return Step::Done;
 }
 
 LockQueue::Step LockQueue::wait_turn(kit::Clock& clock, int limit_ms) {
   if (ticket_ < 0) return Step::Failed;
-  if (ticket_ == 0) return Step::Done;
-  // A read lock over every earlier ticket: granted once none of them is held, and it
-  // never stands in the way of the copies behind, which ask for the same kind.
-  struct flock earlier = range_of(F_RDLCK, kCountBytes, ticket_);
-  if (!clock.wait_for_lock(fd_, earlier, limit_ms)) return not_taken();
-  lock_now(*files_, fd_, F_UNLCK, kCountBytes, ticket_);
+  // Each copy waits on the one just ahead of it alone, so a copy that lets go wakes one
+  // waiter, not the whole line. When the one ahead has gone, any copy still ahead of it
+  // (the one ahead gave up or died before its turn) is waited for next.
+  while (ahead_ >= 0) {
+    struct flock one = range_of(F_RDLCK, kCountBytes + ahead_, 1);
+    if (!clock.wait_for_lock(fd_, one, limit_ms)) return not_taken();
+    lock_now(*files_, fd_, F_UNLCK, kCountBytes + ahead_, 1);
+    struct flock rest = range_of(F_RDLCK, kCountBytes, ahead_);
+    if (ahead_ == 0) {
+      rest.l_type = F_UNLCK;
+    } else if (files_->lock(fd_, F_OFD_GETLK, &rest) != 0) {
+      return Step::Failed;
+    }
+    ahead_ = rest.l_type == F_UNLCK ? -1 : rest.l_start - kCountBytes;
+  }
   return Step::Done;
 }
 
@@ -97,4 +107,5 @@ void LockQueue::leave() {
   files_->close(fd_);  // every lock of this description goes with it
   fd_ = -1;
   ticket_ = -1;
+  ahead_ = -1;
 }

@@ -6,8 +6,9 @@
 // The file's first eight bytes count the tickets handed out. A copy in line holds an open
 // file description's lock on the byte of its ticket (past the file's end, where no data
 // lies) until it leaves; its turn comes when no byte of an earlier ticket is held any
-// more. The kernel wakes it the moment the last of them goes, whether that copy finished,
-// gave up or died, so a waiter neither looks again and again nor waits on a dead one.
+// more. It waits in the kernel on the byte of the copy just ahead, which wakes it the
+// moment that copy goes, whether it finished, gave up or died, so a waiter neither looks
+// again and again nor waits on a dead one.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,7 @@ class LockQueue {
   FileSystem* files_ = nullptr;
   int fd_ = -1;
   int64_t ticket_ = -1;
+  int64_t ahead_ = -1;  // the ticket waited for next; -1 when none is ahead
 };
 
 // The name of name's queue file: its last letter made Q (NOCTRA.PLR: NOCTRA.PLQ).

@@ -35,8 +35,8 @@ int32_t clamp32(int64_t value) {
 // would otherwise be overwritten by the copy held here. False when the stored record
 // is there but cannot be read: writing blind could undo such a transfer. The stored
 // bank counts as read from then on.
-bool keep_bank_changes(Game& game, const FileHandle& file) {
-  const auto stored = read_record(file, game.current_slot);
+bool keep_bank_changes(Game& game, const FileHandle& file,
+                       const std::optional<PlayerRecord>& stored) {
   if (!stored) return record_count(file) <= game.current_slot;
   if (text_of(stored->bbs_name) != text_of(game.current.bbs_name)) return true;
   const int64_t change = int64_t{stored->bank} - game.current_bank_on_disk;
@@ -45,10 +45,16 @@ bool keep_bank_changes(Game& game, const FileHandle& file) {
   return true;
 }
 
-// Writes the current player at its slot in the open file, under a lock the caller holds.
+bool keep_bank_changes(Game& game, const FileHandle& file) {
+  return keep_bank_changes(game, file, read_record(file, game.current_slot));
+}
+
+// Writes the current player at its slot in the open file, under a lock the caller holds:
+// one read of the stored record, for the bank and for the undo, and one write.
 void write_current(Game& game, FileLock& lock, const FileHandle& file) {
-  if (!keep_bank_changes(game, file)) give_up(game, lock, "read", game.current_slot);
-  if (!write_record_or_undo(file, game.current_slot, game.current)) {
+  const SlotUndo undo(file, game.current_slot);
+  if (!keep_bank_changes(game, file, undo.stored())) give_up(game, lock, "read", game.current_slot);
+  if (!write_record_or_undo(file, undo, game.current_slot, game.current)) {
     give_up(game, lock, "write", game.current_slot);
   }
   game.current_bank_on_disk = game.current.bank;

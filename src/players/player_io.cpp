@@ -40,10 +40,18 @@ bool write_record(const FileHandle& file, int64_t slot, const PlayerRecord& reco
 }
 
 SlotUndo::SlotUndo(const FileHandle& file, int64_t slot) : file_(file), slot_(slot) {
+  PlayerBytes bytes;
+  if (slot >= 0 && file.read_exact_at(bytes.data(), bytes.size(), position_of(slot))) {
+    old_ = bytes;
+    return;  // the file reaches past the slot: a failed write has nothing to cut off
+  }
   struct stat info {};
   if (file.files().fstat(file.fd(), &info) == 0) size_ = info.st_size;
-  PlayerBytes bytes;
-  if (slot >= 0 && file.read_exact_at(bytes.data(), bytes.size(), position_of(slot))) old_ = bytes;
+}
+
+std::optional<PlayerRecord> SlotUndo::stored() const {
+  if (!old_) return std::nullopt;
+  return decode_player(old_->data());
 }
 
 void SlotUndo::restore() const {
@@ -54,7 +62,11 @@ void SlotUndo::restore() const {
 }
 
 bool write_record_or_undo(const FileHandle& file, int64_t slot, const PlayerRecord& record) {
-  const SlotUndo undo(file, slot);
+  return write_record_or_undo(file, SlotUndo(file, slot), slot, record);
+}
+
+bool write_record_or_undo(const FileHandle& file, const SlotUndo& undo, int64_t slot,
+                          const PlayerRecord& record) {
   if (write_record(file, slot, record)) return true;
   const int error = errno;  // the write's, which the undo's own calls must not hide
   undo.restore();

@@ -23,6 +23,9 @@ class SlotUndo {
   SlotUndo(const FileHandle& file, int64_t slot);
   // The file as it was (as far as the disk lets it be put back).
   void restore() const;
+  // The record that was at the slot, read once for the undo and for whoever needs it
+  // before the write; nothing when the slot held no whole record or could not be read.
+  std::optional<PlayerRecord> stored() const;
 
  private:
   const FileHandle& file_;
@@ -33,6 +36,9 @@ class SlotUndo {
 // write_record, but a failed write leaves the slot as it was: no half-written record.
 // errno stays the failed write's.
 [[nodiscard]] bool write_record_or_undo(const FileHandle& file, int64_t slot,
+                                        const PlayerRecord& record);
+// The same with the undo of that slot taken already.
+[[nodiscard]] bool write_record_or_undo(const FileHandle& file, const SlotUndo& undo, int64_t slot,
                                         const PlayerRecord& record);
 // Every byte of the file from its start, in whole records.
 // failed, when given, tells a read error (the records after it are missing) from the end.

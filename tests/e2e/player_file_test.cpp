@@ -435,7 +435,7 @@ TEST(PlayerFileEndToEnd, AFileThatCannotBeOpenedIsAFileErrorForTheDoorAndTheTool
       {"NOCTRA.PLR", "openat", {"list"}, "file error: open NOCTRA.PLR: Permission denied"},
       {"NOCTRA.PLR", "openat", {"reset"}, "file error: open NOCTRA.PLR: Permission denied"},
       {"NOCTRA.PLX",
-       "link,openat",
+       "link,linkat,openat",
        {"edit", "Mina", "level=2"},
        "file error: create NOCTRA.PLX: Permission denied"},
   };

@@ -135,6 +135,15 @@ int FaultyFileSystem::link(const std::filesystem::path& from, const std::filesys
   return RealFileSystem::link(from, to);
 }
 
+int FaultyFileSystem::link_open(int fd, const std::filesystem::path& to) {
+  if (read_only_) return fail_with(Fault::Denied);
+  const std::string name = to.filename().string();
+  if (const Fault* fault = strike(FileOp::Link, name)) return fail_with(*fault);
+  const int result = RealFileSystem::link_open(fd, to);
+  if (result == 0) names_[fd] = name;  // its calls count under its name from now on
+  return result;
+}
+
 int FaultyFileSystem::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (read_only_) return fail_with(Fault::Denied);
   if (const Fault* fault = strike(FileOp::Rename, to.filename().string())) {

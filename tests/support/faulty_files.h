@@ -70,6 +70,7 @@ class FaultyFileSystem : public RealFileSystem {
   int fchown(int fd, uid_t owner, gid_t group) override;
   int lock(int fd, int command, struct flock* range) override;
   int link(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  int link_open(int fd, const std::filesystem::path& to) override;
   int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   int unlink(const std::filesystem::path& path) override;
 
