@@ -449,6 +449,7 @@ class Bench:
 
 
 def main():
+    import load  # the rows of many nodes, which take this file's helpers in turn
     global MEASURED
     binary = sys.argv[1]
     gamedir = sys.argv[2]
@@ -470,6 +471,9 @@ def main():
     cat_wall = min(baseline(["cat", plr])[2] for _ in range(runs))
 
     only = os.environ.get("COMPARE_ONLY", "")
+    if only == "load":
+        load.run(binary, gamedir)
+        return
     if only == "search":
         b.row("find_other_player over %d records (F, a name nobody has)" % big, b.find_other(big), "cat of the file", cat_wall, "s", "<= 2x")
         b.row("the whole player list, %d records" % big, b.whole_list(big), "cat of the file", cat_wall, "s", "<= 2x")
@@ -512,6 +516,7 @@ def main():
     print("%-58s %10.4f %% of a core, %.2f wake-ups a second   goal < 0.1 %%" % (
         "idle at the title menu for %g s" % idle_seconds, cpu_pct, wakeups))
     shutil.rmtree(tmp)
+    load.run(binary, gamedir)
 
 
 if __name__ == "__main__":
