@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "players/file_claim.h"
 #include "players/lock_queue.h"
@@ -198,6 +201,38 @@ TEST(FileLock, AWaiterTakesTheLockOnceItsHolderLetsGo) {
   EXPECT_GT(t.clock.waited_ms(), 0);
   EXPECT_LE(t.clock.waited_ms(), 4 * 8) << "a few milliseconds a look, never a tick";
   EXPECT_EQ(t.log().find("taken over"), std::string::npos) << "let go, not left behind";
+}
+
+TEST(FileLock, WhereNoNamelessLockFileCanBeMadeANamedOneIsLinkedAndNothingIsLeft) {
+  struct Case {
+    const char* name;
+    FileOp op;
+    bool on_directory;  // the nameless file is made in the directory, then named
+  };
+  const Case cases[] = {
+      {"a drive without nameless files", FileOp::Open, true},
+      {"no way to name one (no /proc)", FileOp::Link, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LockedOut t;
+    FaultyFileSystem files;
+    const std::string file = c.on_directory ? t.dir.filename().string() : "NOCTRA.PLX";
+    files.fail(c.op, file, 1, Fault::Unsupported, kEveryCallAfter);
+    t.game.file_system = &files;
+    {
+      FileLock lock(t.game, kPlayerFile);
+      EXPECT_TRUE(lock_present(t));
+      FileClaim other;
+      EXPECT_EQ(other.claim(t.path("NOCTRA.PLX")), FileClaim::Outcome::HeldByOther);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(t.dir)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"DOOR.LOG", "NOCTRA.PLQ", "NOCTRA.PLR"}));
+  }
 }
 
 TEST(FileLock, ALockThatCannotBeMadeWritesNothing) {

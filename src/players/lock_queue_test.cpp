@@ -69,7 +69,7 @@ TEST_F(QueueLine, ADamagedCountStartsAgain) {
     LockQueue writer;
     ASSERT_TRUE(writer.open(files, dir.path() / "NOCTRA.PLQ", dir.path() / "NOCTRA.PLR"));
   }
-  for (const std::string bytes : {std::string(8, '\xff'), std::string("\x01\x02\x03", 3)}) {
+  for (const std::string& bytes : {std::string(8, '\xff'), std::string("\x01\x02\x03", 3)}) {
     FILE* f = std::fopen((dir.path() / "NOCTRA.PLQ").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);

@@ -42,6 +42,9 @@ int fail_with(Fault fault) {
     case Fault::Interrupted:
       errno = EINTR;
       break;
+    case Fault::Unsupported:
+      errno = EOPNOTSUPP;
+      break;
     case Fault::NoSpace:
     case Fault::ShortWrite:
     case Fault::Killed:

@@ -29,7 +29,8 @@ enum class FileOp {
 // Interrupted is a call a signal broke off before it did anything (EINTR). Killed is a
 // copy killed as it makes the call: the call is not made and ProcessKilled is thrown,
 // so nothing after it runs but what unwinding runs.
-enum class Fault { NoSpace, IoError, Denied, ShortWrite, Interrupted, Killed };
+// Unsupported is a drive or a kernel that does not do what was asked (EOPNOTSUPP).
+enum class Fault { NoSpace, IoError, Denied, ShortWrite, Interrupted, Killed, Unsupported };
 
 struct ProcessKilled {};
 
