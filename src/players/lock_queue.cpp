@@ -91,12 +91,10 @@ LockQueue::Step LockQueue::wait_turn(kit::Clock& clock, int limit_ms) {
     struct flock one = range_of(F_RDLCK, kCountBytes + ahead_, 1);
     if (!clock.wait_for_lock(fd_, one, limit_ms)) return not_taken();
     lock_now(*files_, fd_, F_UNLCK, kCountBytes + ahead_, 1);
-    struct flock rest = range_of(F_RDLCK, kCountBytes, ahead_);
-    if (ahead_ == 0) {
-      rest.l_type = F_UNLCK;
-    } else if (files_->lock(fd_, F_OFD_GETLK, &rest) != 0) {
-      return Step::Failed;
-    }
+    // Every earlier ticket, not only those before the one that went: the kernel names
+    // one copy still in line, wherever it stands.
+    struct flock rest = range_of(F_RDLCK, kCountBytes, ticket_);
+    if (files_->lock(fd_, F_OFD_GETLK, &rest) != 0) return Step::Failed;
     ahead_ = rest.l_type == F_UNLCK ? -1 : rest.l_start - kCountBytes;
   }
   return Step::Done;

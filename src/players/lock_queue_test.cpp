@@ -46,6 +46,23 @@ TEST_F(QueueLine, CopiesAreServedInTheOrderTheyJoinedAndOneThatLeftIsPassedOver)
   EXPECT_EQ(turn(copies[4]), Step::Done);
 }
 
+TEST_F(QueueLine, ACopyWhoseOneAheadLeftEarlyWaitsForEveryCopyStillAhead) {
+  std::array<LockQueue, 6> copies;
+  for (LockQueue& copy : copies) ASSERT_TRUE(join(copy));
+  copies[4].leave();
+  EXPECT_EQ(turn(copies[5]), Step::Waiting);
+  // Whichever copy ahead the last one waits for now, it goes first or last of the four.
+  for (const int gone : {0, 3}) {
+    copies[gone].leave();
+    EXPECT_EQ(turn(copies[5]), Step::Waiting) << "copies 1 and 2 are still ahead";
+  }
+  EXPECT_EQ(turn(copies[1]), Step::Done);
+  copies[1].leave();
+  EXPECT_EQ(turn(copies[5]), Step::Waiting);
+  copies[2].leave();
+  EXPECT_EQ(turn(copies[5]), Step::Done);
+}
+
 TEST_F(QueueLine, ALaterCopyQueuesBehindTheOnesWaitingAndTheCountOutlivesThem) {
   {
     LockQueue first, second;
