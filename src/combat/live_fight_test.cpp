@@ -850,7 +850,8 @@ TEST(LiveFight, ACallerWhoHangsUpMidFightLeavesTheRecordAsTheFightLeftIt) {
 
 // The hunter's stake has felled the vampire, whose node settles the fight, while the
 // hunter's caller hangs up before the hunter's node reads of the fall: the door's save on
-// its way out, before or after that settlement, leaves the fight settled once.
+// its way out, before or after that settlement, leaves the fight settled once, and the
+// vampire's node, which settled it, tells it once.
 TEST(LiveFight, ADoorThatEndsAroundTheFoesSettlementKeepsTheFightSettledOnce) {
   struct Case {
     const char* name;
@@ -874,6 +875,7 @@ TEST(LiveFight, ADoorThatEndsAroundTheFoesSettlementKeepsTheFightSettledOnce) {
     vampire.other_slot = 0;
     vampire.other.hit_points = 7;
     vampire.current.hit_points = -2;
+    hunter.news_on = vampire.news_on = true;
     n.b.t.types(" ");
     const auto settle_vampire = [&] {
       EXPECT_EQ(n.b.t.run([&] { settle_player_fight(vampire); }), 0);
@@ -894,6 +896,9 @@ TEST(LiveFight, ADoorThatEndsAroundTheFoesSettlementKeepsTheFightSettledOnce) {
     EXPECT_EQ(last[0].hit_points, c.hunter_hit_points);
     EXPECT_EQ(last[1].hit_points, 0);
     EXPECT_FALSE(n.a.t.exists(presence_file_name(1)));
+    const NewsRead news = read_news(real_file_system(), n.a.t.path("NOCTRA.NWS"));
+    ASSERT_EQ(news.events.size(), 1u);
+    EXPECT_EQ(news_line(news.events[0]).substr(19), "|fight|Helsing|hunter|Fang|won|live|50|70\n");
   }
 }
 

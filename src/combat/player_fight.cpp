@@ -21,10 +21,9 @@ enum class Foe { Played, Theirs };
 struct Settlement {
   Foe foe;
   // A live fight, which both nodes settle: the one that comes second must find it done.
+  // The one that settles it tells the town, so it is told once, also when the other
+  // node goes before or after its own last blow.
   bool live;
-  // This node tells the town: the attacker's, or the side attacked when it settled a
-  // fight whose attacker's node had gone.
-  bool tells;
   bool told_as_attacker;  // false: the side attacked tells it, the other player attacked
 };
 
@@ -113,9 +112,7 @@ Result settle_records(Game& game, const Settlement& how) {
 // The news of a fight, once it is settled and saved.
 void tell_fight(Game& game, const Settlement& how, const Result& result) {
   const bool attacker_is_me = how.told_as_attacker;
-  // The side attacked tells only a fight it settled itself: one the attacker's node
-  // settled before it went is told already.
-  if (!how.tells || (!attacker_is_me && !result.settled_here)) return;
+  if (!result.settled_here) return;  // the node that settled it told it
   NewsEvent news = attacker_is_me ? news_of(NewsKind::Fight, game.current, game.other)
                                   : news_of(NewsKind::Fight, game.other, game.current);
   news.won = attacker_is_me == result.won;
@@ -146,14 +143,13 @@ Foe foe_of_live_fight(const Game& game) {
 }  // namespace
 
 void settle_player_fight(Game& game) {
-  // The attacker's node tells the fight; if it went before the end, this one does.
-  settle(game, {foe_of_live_fight(game), true, game.fight_foe_gone, false});
+  settle(game, {foe_of_live_fight(game), true, false});
 }
 
 void settle_attack(Game& game, FightWay way) {
   if (way == FightWay::Absent) {
-    settle(game, {Foe::Played, false, true, true});
+    settle(game, {Foe::Played, false, true});
   } else {
-    settle(game, {foe_of_live_fight(game), true, true, true});
+    settle(game, {foe_of_live_fight(game), true, true});
   }
 }

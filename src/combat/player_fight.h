@@ -12,10 +12,10 @@ struct Game;
 // A live foe is settled from their record as stored (their own node keeps what the fight
 // did to it); one fought to the end here after their node went, and an absent player,
 // from this node's copy, with the bank as stored.
-// Settles it as the side that was challenged. The attacker's node tells the town's news
-// of a live fight; this side tells it instead when it settled a fight whose attacker's
-// node had gone.
+// The node that settles a fight tells the town's news of it, always as the attacker's
+// fight; the node that finds it settled tells nothing.
+// Settles it as the side that was challenged.
 void settle_player_fight(Game& game);
-// Settles it as the attacker's side, which tells the town's news of the fight.
+// Settles it as the attacker's side.
 enum class FightWay { Absent, Live };
 void settle_attack(Game& game, FightWay way);

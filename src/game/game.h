@@ -58,6 +58,9 @@ struct Game {
   // The current player's bank as this node last read or wrote it, so that a transfer
   // another node made meanwhile survives this node's next save.
   int32_t current_bank_on_disk = 0;
+  // Whether the current player's record stood below 1 hit point as this node last read or
+  // wrote it: a stored fall this node did not see was a fight another node settled.
+  bool current_fallen_on_disk = false;
 
   CombatMessage message;
   // A live fight runs: the current player holds changes that only the fight's end saves.

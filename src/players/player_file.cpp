@@ -45,6 +45,27 @@ bool keep_bank_changes(Game& game, const FileHandle& file,
   return true;
 }
 
+// What this node wrote of the current player is what is on disk now.
+void note_written(Game& game) {
+  game.current_bank_on_disk = game.current.bank;
+  game.current_fallen_on_disk = game.current.hit_points < 1;
+}
+
+// A fight another node settled against the current player while this node held an older
+// copy (a caller who hung up on a live fight and came straight back on this node, while
+// the foe's node fought on against the record left): the fall stands, and this node's
+// next save would otherwise undo it and keep the winner's spoils both sides.
+void keep_fall_settled_elsewhere(Game& game, const std::optional<PlayerRecord>& stored) {
+  if (!stored || game.current_fallen_on_disk || stored->hit_points >= 1) return;
+  if (text_of(stored->bbs_name) != text_of(game.current.bbs_name)) return;
+  take_settled_fight(game.current, *stored, false);
+  game.current_fallen_on_disk = true;
+  log_line(game, "slot " + std::to_string(game.current_slot) + ": " +
+                     std::string(text_of(game.current.handle)) + " fell to " +
+                     std::string(text_of(stored->last_attacker)) +
+                     " in a fight another node settled meanwhile; the fall is kept");
+}
+
 bool keep_bank_changes(Game& game, const FileHandle& file) {
   return keep_bank_changes(game, file, read_record(file, game.current_slot));
 }
@@ -54,10 +75,11 @@ bool keep_bank_changes(Game& game, const FileHandle& file) {
 void write_current(Game& game, FileLock& lock, const FileHandle& file) {
   const SlotUndo undo(file, game.current_slot);
   if (!keep_bank_changes(game, file, undo.stored())) give_up(game, lock, "read", game.current_slot);
+  keep_fall_settled_elsewhere(game, undo.stored());
   if (!write_record_or_undo(file, undo, game.current_slot, game.current)) {
     give_up(game, lock, "write", game.current_slot);
   }
-  game.current_bank_on_disk = game.current.bank;
+  note_written(game);
 }
 
 FileHandle open_for_writing(Game& game, FileLock& lock) {
@@ -88,7 +110,7 @@ void write_or_give_up(Game& game, FileLock& lock, const FileHandle& file,
     game.current = current_before;
     give_up_on_file(game, *failed, kWriteFailedLine, lock);
   }
-  game.current_bank_on_disk = game.current.bank;
+  note_written(game);
 }
 
 }  // namespace
@@ -198,7 +220,7 @@ Appended append_current_player(Game& game) {
   game.current_slot = static_cast<int16_t>(slot);
   if (!write_record_or_undo(file, slot, game.current)) give_up(game, lock, "write", slot);
   close_written(game, lock, file);
-  game.current_bank_on_disk = game.current.bank;
+  note_written(game);
   // Under the lock, so no maintenance elsewhere moves the new record before it counts
   // as in the game.
   write_presence(game, game.current_slot);
@@ -211,7 +233,7 @@ void reload_current_player(Game& game) {
   if (!file.is_open()) give_up(game, lock, "open", -1, kReadFailedLine);
   if (auto record = read_record(file, game.current_slot)) {
     game.current = *record;
-    game.current_bank_on_disk = game.current.bank;
+    note_written(game);
   }
 }
 

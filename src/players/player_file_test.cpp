@@ -114,6 +114,61 @@ TEST(PlayerFile, TransferFromAnotherNodeSurvivesOwnSave) {
   EXPECT_EQ(t.record(1).bank, 180);
 }
 
+// A caller hangs up on a live fight and comes straight back on this node, while the
+// foe's node fights on against the record left and settles it: this node's next save
+// keeps the fall (the winner has the spoils already) and only its own changes beside it.
+// A record that stood fallen when this node read it is this node's own to mend.
+TEST(PlayerFile, AFallAnotherNodeSettledMeanwhileSurvivesOwnSave) {
+  for (const bool fallen_when_read : {false, true}) {
+    SCOPED_TRACE(fallen_when_read ? "fallen when read" : "standing when read");
+    TestGame t;
+    PlayerRecord me = make_player("me", "Me", true);
+    me.hit_points = fallen_when_read ? 0 : 30;
+    me.experience = 500;
+    me.on_hand = 70;
+    me.bank = 200;
+    t.write_players({make_player("x", "X"), me});
+    t.game.current = me;
+    t.game.current_slot = 1;
+    t.game.current_bank_on_disk = me.bank;
+    t.game.current_fallen_on_disk = fallen_when_read;
+    if (fallen_when_read) t.game.current.hit_points = 30;  // a new day's refill, not saved yet
+
+    PlayerRecord settled = me;  // the other node's settlement, or the old fall left as it was
+    settled.hit_points = 0;
+    if (!fallen_when_read) {
+      settled.experience = 450;
+      settled.on_hand = 0;
+      settled.thirst = me.thirst + 1;
+      set_text(settled.last_attacker, "Alpha");
+    }
+    t.write_players({make_player("x", "X"), settled});
+    t.game.current.bank += 10;  // this node's own deposit
+    t.game.current.on_hand -= 10;
+    t.game.current.moves = 3;
+    save_current_player(t.game);
+
+    const PlayerRecord stored = t.record(1);
+    EXPECT_EQ(stored.moves, 3);
+    EXPECT_EQ(stored.bank, 210);
+    if (fallen_when_read) {
+      EXPECT_EQ(stored.hit_points, 30);
+      EXPECT_EQ(stored.on_hand, 60);
+      EXPECT_EQ(stored.experience, 500);
+    } else {
+      EXPECT_EQ(stored.hit_points, 0);
+      EXPECT_EQ(stored.on_hand, 0) << "the winner took what was in the pockets";
+      EXPECT_EQ(stored.experience, 450);
+      EXPECT_EQ(stored.thirst, me.thirst + 1);
+      EXPECT_EQ(text_of(stored.last_attacker), "Alpha");
+      EXPECT_EQ(t.game.current.on_hand, 0);
+      EXPECT_NE(
+          t.read_file("DOOR.LOG").find("fell to Alpha in a fight another node settled meanwhile"),
+          std::string::npos);
+    }
+  }
+}
+
 TEST(PlayerFile, BothPlayersSavedTogetherKeepTheBanksAsStoredNow) {
   TestGame t;
   PlayerRecord me = make_player("me", "Me");

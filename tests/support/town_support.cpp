@@ -16,6 +16,7 @@ TownCaller::TownCaller(const PlayerRecord& me, const std::vector<PlayerRecord>& 
   t.game.current = me;
   t.game.current_slot = 0;
   t.game.current_bank_on_disk = me.bank;
+  t.game.current_fallen_on_disk = me.hit_points < 1;  // as entering the game leaves it
   t.game.current.moves = kUnsavedMoves;
 }
 
