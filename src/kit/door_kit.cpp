@@ -282,8 +282,10 @@ void DoorKit::exit(int errorlevel, bool hang_up, ExitReason reason) {
   static constexpr const char* kWhy[] = {
       "normal exit",        "carrier lost",        "time limit reached", "inactivity timeout",
       "ended by the sysop", "no door information", "refused to start",   "file error"};
-  log_.write(clock_.now(), std::string("exit (") + kWhy[static_cast<int>(reason)] +
-                               "), errorlevel " + std::to_string(errorlevel));
+  if (settings.log_exit) {
+    log_.write(clock_.now(), std::string("exit (") + kWhy[static_cast<int>(reason)] +
+                                 "), errorlevel " + std::to_string(errorlevel));
+  }
   if (connection_) {
     flush_line();
     if (hang_up) connection_->hang_up();

@@ -71,6 +71,9 @@ struct KitSettings {
   std::string status_title;           // shown on the sysop's status line
   bool rip_clear_reset_only = true;   // clearing a RIP screen sends only the RIP reset
   bool read_door_information = true;  // tests that fill the session themselves turn it off
+  // The exit line (why, and the errorlevel) in the log; off for a program that is no
+  // door and ends with statuses of its own.
+  bool log_exit = true;
   // The caller's socket as the program's command line names it, for BBSes that pass it
   // there and write a drop file that does not say (comm type 0): the call is then taken
   // as a DOOR32.SYS of comm type 2 with this handle would give it. -1: none.

@@ -29,6 +29,7 @@ ToolGame::ToolGame(kit::Clock& clock, const std::filesystem::path& dir, const st
   door_.dir = dir;
   door_.settings.program_name = "NOCTRA-SYSOP";
   door_.settings.read_door_information = false;
+  door_.settings.log_exit = false;  // the tool's own exit status is not an errorlevel
   door_.config.disable_logging = true;
   door_.session.minutes_left = 1440;
   door_.init();

@@ -28,6 +28,7 @@ void expect_told_as_sysop(TestGame& t, const SysopRun& r, const std::string& lin
   EXPECT_FALSE(has(r.err, "Inform SysOp")) << r.err;
   EXPECT_FALSE(has(r.err, "no game yet")) << r.err;
   EXPECT_TRUE(has(t.read_file("DOOR.LOG"), "NOCTRA-SYSOP  " + line)) << t.read_file("DOOR.LOG");
+  EXPECT_FALSE(has(t.read_file("DOOR.LOG"), "errorlevel")) << "the tool's status is its own";
 }
 
 // A player file that is there but cannot be opened is no missing game: every command
