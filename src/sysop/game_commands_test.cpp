@@ -27,10 +27,22 @@ std::string copy_name(std::time_t now) {
   return name;
 }
 
+// Today at noon: "Today" played an hour before the clock's now is today at any hour the
+// tests run.
+std::time_t noon_today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm date{};
+  localtime_r(&now, &date);
+  date.tm_hour = 12;
+  date.tm_min = date.tm_sec = 0;
+  date.tm_isdst = -1;
+  return std::mktime(&date);
+}
+
 class SysopMaintenance : public ::testing::Test {
  protected:
   void SetUp() override {
-    now = std::time(nullptr);
+    now = noon_today();
     t.clock.set_now(now);
     PlayerRecord gone = away("Gone", 0, now);
     std::copy(kDeletedMark.begin(), kDeletedMark.end(), gone.bbs_name);
