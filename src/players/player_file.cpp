@@ -45,12 +45,6 @@ bool keep_bank_changes(Game& game, const FileHandle& file,
   return true;
 }
 
-// What this node wrote of the current player is what is on disk now.
-void note_written(Game& game) {
-  game.current_bank_on_disk = game.current.bank;
-  game.current_fallen_on_disk = game.current.hit_points < 1;
-}
-
 // A fight another node settled against the current player while this node held an older
 // copy (a caller who hung up on a live fight and came straight back on this node, while
 // the foe's node fought on against the record left): the fall stands, and this node's
@@ -79,7 +73,7 @@ void write_current(Game& game, FileLock& lock, const FileHandle& file) {
   if (!write_record_or_undo(file, undo, game.current_slot, game.current)) {
     give_up(game, lock, "write", game.current_slot);
   }
-  note_written(game);
+  note_on_disk(game);
 }
 
 FileHandle open_for_writing(Game& game, FileLock& lock) {
@@ -110,10 +104,15 @@ void write_or_give_up(Game& game, FileLock& lock, const FileHandle& file,
     game.current = current_before;
     give_up_on_file(game, *failed, kWriteFailedLine, lock);
   }
-  note_written(game);
+  note_on_disk(game);
 }
 
 }  // namespace
+
+void note_on_disk(Game& game) {
+  game.current_bank_on_disk = game.current.bank;
+  game.current_fallen_on_disk = game.current.hit_points < 1;
+}
 
 void save_current_player(Game& game) {
   FileLock lock(game, kPlayerFile);
@@ -220,7 +219,7 @@ Appended append_current_player(Game& game) {
   game.current_slot = static_cast<int16_t>(slot);
   if (!write_record_or_undo(file, slot, game.current)) give_up(game, lock, "write", slot);
   close_written(game, lock, file);
-  note_written(game);
+  note_on_disk(game);
   // Under the lock, so no maintenance elsewhere moves the new record before it counts
   // as in the game.
   write_presence(game, game.current_slot);
@@ -233,7 +232,7 @@ void reload_current_player(Game& game) {
   if (!file.is_open()) give_up(game, lock, "open", -1, kReadFailedLine);
   if (auto record = read_record(file, game.current_slot)) {
     game.current = *record;
-    note_written(game);
+    note_on_disk(game);
   }
 }
 

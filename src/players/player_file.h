@@ -17,6 +17,9 @@ inline constexpr const char* kWriteFailedLine =
     "`white`Player Data File Not Found -- Inform SysOp\n\r";
 inline constexpr const char* kReadFailedLine = "`white`Player Data File Not Found!\n\r";
 
+// The current player as this node holds it is what is on disk now (just read or written):
+// what later saves measure changes made elsewhere against.
+void note_on_disk(Game& game);
 // Writes the current player at its slot. Under the lock it first takes over any change
 // another node made to the stored bank since this node last read or wrote it.
 void save_current_player(Game& game);

@@ -85,8 +85,7 @@ void enter_with_record(Game& game, FileLock& lock, FileHandle& file, int32_t slo
     refuse_second_node(game, lock, file, slot, node);
   }
   game.current_slot = static_cast<int16_t>(slot);
-  game.current_bank_on_disk = game.current.bank;
-  game.current_fallen_on_disk = game.current.hit_points < 1;
+  note_on_disk(game);
   const bool notice = apply_entry_rules(game, lock, file);
   file.close();
   // Before the lock goes: from now on a maintenance elsewhere must see this slot as

@@ -138,6 +138,18 @@ std::vector<std::string> fight_news(const GameDir& dir) {
   return lines;
 }
 
+// Quincey's fight with Lucy told once, as his (outcome: won or lost), and no message of
+// the fight left for either node.
+void expect_told_once_and_no_message_left(const GameDir& dir, const std::string& outcome,
+                                          const Spoils& spoils) {
+  EXPECT_EQ(fight_news(dir),
+            (std::vector<std::string>{"|fight|Quincey|hunter|Lucy|" + outcome + "|live|" +
+                                      std::to_string(spoils.experience) + "|" +
+                                      std::to_string(spoils.money)}));
+  EXPECT_FALSE(dir.exists("FITE0001.DAT"));
+  EXPECT_FALSE(dir.exists("FITE0002.DAT"));
+}
+
 // Quincey's caller on node 1 and Lucy's on node 2, both boards telling the town's news.
 void seat_both(GameDir& dir, const PlayerRecord& hunter, const PlayerRecord& vampire) {
   dir.write_players({hunter, vampire});
@@ -223,12 +235,8 @@ TEST(LiveFightEndToEnd, BothRecordsMatchWhatBothScreensShowed) {
   EXPECT_EQ(after[1].thirst, vampire.thirst + 1);
   EXPECT_EQ(after[0].ammo_count, hunter.ammo_count - 2);
   EXPECT_EQ(after[0].moves, hunter.max_moves - 1);
-  // Both nodes settled it; the attacker's told it.
-  EXPECT_EQ(fight_news(dir), (std::vector<std::string>{"|fight|Quincey|hunter|Lucy|won|live|" +
-                                                       std::to_string(spoils->experience) + "|" +
-                                                       std::to_string(spoils->money)}));
-  EXPECT_FALSE(dir.exists("FITE0001.DAT"));
-  EXPECT_FALSE(dir.exists("FITE0002.DAT"));
+  // Both nodes settled it; the one that settled it first told it.
+  expect_told_once_and_no_message_left(dir, "won", *spoils);
 }
 
 // Quincey, a hunter on node 1, follows Lucy, a vampire on node 2, and is losing when his
@@ -287,11 +295,7 @@ TEST(LiveFightEndToEnd, ALoserWhoseDoorGoesMidFightIsFoughtOnAndDefeated) {
     EXPECT_EQ(after[1].thirst, vampire.thirst - 1);
     EXPECT_EQ(text_of(after[0].last_attacker), "Lucy");
     EXPECT_EQ(after[0].ammo_count, c.ammo_left);
-    EXPECT_EQ(fight_news(dir), (std::vector<std::string>{"|fight|Quincey|hunter|Lucy|lost|live|" +
-                                                         std::to_string(spoils->experience) + "|" +
-                                                         std::to_string(spoils->money)}));
-    EXPECT_FALSE(dir.exists("FITE0001.DAT"));
-    EXPECT_FALSE(dir.exists("FITE0002.DAT"));
+    expect_told_once_and_no_message_left(dir, "lost", *spoils);
   }
 }
 
@@ -339,11 +343,7 @@ TEST(LiveFightEndToEnd, AChallengedSideWhoseDoorGoesAtItsFirstTurnIsFoughtOn) {
     EXPECT_EQ(after[0].hit_points, hunter.hit_points - 2 - 2);
     EXPECT_EQ(after[0].ammo_count, hunter.ammo_count - 2);
     EXPECT_EQ(text_of(after[1].last_attacker), "Quincey");
-    EXPECT_EQ(fight_news(dir), (std::vector<std::string>{"|fight|Quincey|hunter|Lucy|won|live|" +
-                                                         std::to_string(spoils->experience) + "|" +
-                                                         std::to_string(spoils->money)}));
-    EXPECT_FALSE(dir.exists("FITE0001.DAT"));
-    EXPECT_FALSE(dir.exists("FITE0002.DAT"));
+    expect_told_once_and_no_message_left(dir, "won", *spoils);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "players/player_file.h"
 #include "support/test_door.h"
 
 namespace {
@@ -15,8 +16,7 @@ TownCaller::TownCaller(const PlayerRecord& me, const std::vector<PlayerRecord>& 
   t.write_players(stored);
   t.game.current = me;
   t.game.current_slot = 0;
-  t.game.current_bank_on_disk = me.bank;
-  t.game.current_fallen_on_disk = me.hit_points < 1;  // as entering the game leaves it
+  note_on_disk(t.game);  // as entering the game leaves it
   t.game.current.moves = kUnsavedMoves;
 }
 
